@@ -1,0 +1,54 @@
+#include "form1_model.h"
+
+namespace waves {
+
+namespace {
+
+std::uint32_t readClock(TickClock *clock)
+{
+    return clock ? clock->milliseconds() : 0;
+}
+
+} // namespace
+
+Form1Model::Form1Model(Variant variant, RandomSource &random) : m_variant(variant), m_random(random), m_renderer(variant) {}
+
+void Form1Model::setStartParameters()
+{
+    m_water.setDamping(static_cast<float>(99.0 / 100.0));
+    if (hasDistortion(m_variant))
+        m_distortion = kStartDistortion;
+}
+
+void Form1Model::drawMesh(bool forceRefresh)
+{
+    m_renderer.drawMesh(m_water.mesh(), m_water.heightMap(), m_planes, m_distortion, forceRefresh);
+}
+
+void Form1Model::drawgraph(GraphPixelSink &graphs) const
+{
+    waves::drawgraph(m_water.heightMap(), m_water.curX(), m_water.curY(), graphs);
+}
+
+void Form1Model::tick(TickClock *clock, FramePresenter *presenter, GraphPixelSink &graphs)
+{
+    std::uint32_t t0 = readClock(clock);
+    drawMesh(false);
+    if (presenter)
+        presenter->present(m_renderer.points());
+    std::uint32_t t1 = readClock(clock);
+    // Unsigned differences stay right across the counter's wrap.
+    m_label2 = "D: " + std::to_string(t1 - t0) + "\r\n";
+
+    t0 = readClock(clock);
+    m_water.simulateMesh();
+    const std::string drawLine = m_label2;
+    t1 = readClock(clock);
+    m_label2 = drawLine + "S: " + std::to_string(t1 - t0);
+
+    drawgraph(graphs);
+    if (m_rainChecked)
+        dropRain();
+}
+
+} // namespace waves

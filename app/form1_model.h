@@ -1,0 +1,89 @@
+#pragma once
+
+#include "frame_renderer.h"
+#include "graphs.h"
+#include "image_planes.h"
+#include "random_source.h"
+#include "variant.h"
+#include "water_model.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace waves {
+
+/// A millisecond counter; only differences of two readings are used, so it may start anywhere and wrap.
+class TickClock {
+public:
+    virtual ~TickClock() = default;
+    virtual std::uint32_t milliseconds() = 0;
+};
+
+/// Puts a finished frame's points on screen; runs inside the timed drawing of a tick.
+class FramePresenter {
+public:
+    virtual ~FramePresenter() = default;
+    virtual void present(std::span<const FramePoint> points) = 0;
+};
+
+/// Everything the window owns apart from its widgets: the water, the picture planes, the renderer,
+/// the slider parameters and the readout texts, with the handlers and the frame cycle acting on them.
+class Form1Model {
+public:
+    /// The distortion slider's start value; also its value at start-up.
+    static constexpr std::int16_t kStartDistortion = 20;
+
+    Form1Model(Variant variant, RandomSource &random);
+
+    Variant variant() const { return m_variant; }
+
+    /// The picture split into the colour planes.
+    void loadImg(const PictureSurface &picture) { m_planes.loadFrom(picture); }
+    /// Start-up's pointer start values.
+    void setPointerStartValues() { m_water.setPointerStartValues(); }
+    /// Start-up's parameter start values: damping 0.99 and, with the distortion control, distortion 20.
+    void setStartParameters();
+    /// Start-up's preparation of the mesh: flat, every node flagged, so the first frame draws everything.
+    void initMesh() { m_water.initMesh(); }
+
+    /// One frame cycle: draw (presented inside the timing), simulate, write the timing readout, plot the graphs,
+    /// then rain when "Rain" is checked.
+    void tick(TickClock *clock, FramePresenter *presenter, GraphPixelSink &graphs);
+
+    /// One frame alone; the points go to points() and the count to label3().
+    void drawMesh(bool forceRefresh);
+    /// The graphs alone.
+    void drawgraph(GraphPixelSink &graphs) const;
+    /// One rain fall alone.
+    void dropRain() { m_water.dropRain(m_random); }
+
+    void viscosityChanged(std::int16_t value) { m_water.setViscosity(value); }
+    /// The "Distortion:" slider (2..100); only the variant that has it calls this.
+    void distortionChanged(std::int16_t value) { m_distortion = value; }
+    void wallToggleClicked() { m_water.toggleWallMode(); }
+    void resetClicked() { m_water.resetSurface(); }
+    void setRainChecked(bool checked) { m_rainChecked = checked; }
+    bool rainChecked() const { return m_rainChecked; }
+
+    WaterModel &water() { return m_water; }
+    const WaterModel &water() const { return m_water; }
+    const ImagePlanes &planes() const { return m_planes; }
+    const FrameRenderer &renderer() const { return m_renderer; }
+    std::int16_t distortion() const { return m_distortion; }
+    /// "D: n" CR LF "S: n" after the first tick, empty before.
+    const std::string &label2() const { return m_label2; }
+    const std::string &label3() const { return m_renderer.label3(); }
+
+private:
+    Variant m_variant;
+    RandomSource &m_random;
+    WaterModel m_water;
+    ImagePlanes m_planes;
+    FrameRenderer m_renderer;
+    std::int16_t m_distortion = 0;
+    bool m_rainChecked = false;
+    std::string m_label2;
+};
+
+} // namespace waves

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "image_planes.h"
+#include "pixel_offsets.h"
+#include "variant.h"
+#include "water_model.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace waves {
+
+/// One drawn pixel: the colour arguments, then the position arguments, exactly as handed to OpenGL.
+struct FramePoint {
+    float red;
+    float green;
+    float blue;
+    float x; ///< normalised device x, -1 at the left edge
+    float y; ///< normalised device y, +1 at the top edge
+};
+
+/// Cells along each side that the renderer visits: 0..78, so pixels 395..399 are never drawn.
+inline constexpr int kDrawnCells = 79;
+inline constexpr int kMaxFramePoints = kDrawnCells * kDrawnCells * 25;
+
+/// Draws the 5 x 5 pixel cells that have a flagged corner as refracted, shaded points,
+/// counting each cell's first corner down as it goes.
+class FrameRenderer {
+public:
+    explicit FrameRenderer(Variant variant);
+
+    /// One frame: every cell when forceRefresh is true, otherwise the flagged ones. The points replace
+    /// those of the previous frame; `label3` becomes the number of pixels drawn.
+    void drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
+                  bool forceRefresh);
+
+    /// The points of the last frame, in drawing order.
+    std::span<const FramePoint> points() const { return {m_points.data(), m_pointCount}; }
+    /// The text of the drawn-pixel count; empty before the first frame.
+    const std::string &label3() const { return m_label3; }
+    bool hasDrawn() const { return m_hasDrawn; }
+
+private:
+    template <typename OffsetRule>
+    void drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, bool forceRefresh,
+                   const OffsetRule &offsetOf);
+
+    Variant m_variant;
+    RefractionTable m_refraction;
+    std::array<float, kViewSide> m_vertexX{};
+    std::array<float, kViewSide> m_vertexY{};
+    std::vector<FramePoint> m_points;
+    std::size_t m_pointCount = 0;
+    std::string m_label3;
+    bool m_hasDrawn = false;
+};
+
+/// Brightening of a pixel by its height: height x 90 / 100, rounded, -90..90 on the mesh's range.
+std::int16_t shadeForHeight(float height);
+
+/// The point of pixel (x, y) whose source channels and shade are given.
+FramePoint makeFramePoint(std::int16_t red, std::int16_t green, std::int16_t blue, float vertexX, float vertexY);
+
+} // namespace waves

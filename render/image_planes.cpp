@@ -1,0 +1,29 @@
+#include "image_planes.h"
+
+#include "numeric.h"
+
+namespace waves {
+
+ColourChannels splitColour(std::int32_t colour)
+{
+    // The remainders keep the sign of the dividend, so -1 (outside the surface) splits into -1, 0, 0.
+    const auto red = static_cast<std::int16_t>(colour % 256);
+    const std::int32_t withoutRed = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) - static_cast<std::uint32_t>(red));
+    const auto green = static_cast<std::int16_t>(roundToInt32(static_cast<double>(withoutRed) / 256.0) % 256);
+    const std::int16_t blue = roundToInt16((static_cast<double>(withoutRed) / 256.0 - green) / 256.0);
+    return {red, green, blue};
+}
+
+void ImagePlanes::loadFrom(const PictureSurface &surface)
+{
+    for (int x = 0; x < kViewSide; ++x) {
+        for (int y = 0; y < kViewSide; ++y) {
+            const ColourChannels channels = splitColour(surface.colourAt(x, y));
+            imgR(x, y) = channels.red;
+            imgG(x, y) = channels.green;
+            imgB(x, y) = channels.blue;
+        }
+    }
+}
+
+} // namespace waves

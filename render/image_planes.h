@@ -1,0 +1,51 @@
+#pragma once
+
+#include "grid.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace waves {
+
+/// Side of the view, the source picture and the height map's pixel range.
+inline constexpr int kViewSide = 400;
+
+/// A 400 x 400 surface of colour values 0x00BBGGRR that a picture was drawn onto; positions outside it answer -1.
+class PictureSurface {
+public:
+    PictureSurface() : m_colours(static_cast<std::size_t>(kViewSide) * kViewSide, 0) {}
+
+    /// Colour at (x, y), or -1 outside the surface.
+    std::int32_t colourAt(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= kViewSide || y >= kViewSide)
+            return -1;
+        return m_colours[static_cast<std::size_t>(y) * kViewSide + x];
+    }
+    void setColour(int x, int y, std::int32_t colour) { m_colours[static_cast<std::size_t>(y) * kViewSide + x] = colour; }
+
+private:
+    std::vector<std::int32_t> m_colours; // row-major, black (0) where nothing was drawn
+};
+
+/// The three channels of one colour value.
+struct ColourChannels {
+    std::int16_t red;
+    std::int16_t green;
+    std::int16_t blue;
+};
+
+/// Splits a colour value 0x00BBGGRR into its channels; -1 gives (-1, 0, 0).
+ColourChannels splitColour(std::int32_t colour);
+
+/// The source picture split into channels, each indexed (x, y) with x the column.
+struct ImagePlanes {
+    Grid<std::int16_t, 0, kViewSide - 1> imgR;
+    Grid<std::int16_t, 0, kViewSide - 1> imgG;
+    Grid<std::int16_t, 0, kViewSide - 1> imgB;
+
+    /// Fills every element from the surface, column by column.
+    void loadFrom(const PictureSurface &surface);
+};
+
+} // namespace waves

@@ -1,0 +1,152 @@
+#include "water_model.h"
+
+#include "interpolation_weights.h"
+#include "numeric.h"
+
+#include <cmath>
+
+namespace waves {
+
+namespace {
+
+constexpr int kPreparedLast = 79;  // nodes 0..79 are prepared, reset and drawn
+constexpr int kSimulatedLast = 78; // nodes 1..78 are stepped
+constexpr int kCellPixels = 5;
+constexpr float kHeightLimit = 100.0f;
+
+const std::array<InterpolationWeight, 5> kWeights = makeInterpolationWeights();
+
+} // namespace
+
+void WaterModel::setPointerStartValues()
+{
+    m_curX = 0;
+    m_curY = 0;
+    m_lastX = -10;
+    m_lastY = -10;
+}
+
+void WaterModel::initMesh()
+{
+    for (int i = 0; i <= kPreparedLast; ++i) {
+        for (int j = 0; j <= kPreparedLast; ++j) {
+            MeshNode &node = m_mesh(i, j);
+            node.height = 0.0f;
+            node.velocity = 0.0f;
+            node.refresh = 1;
+        }
+    }
+}
+
+void WaterModel::resetSurface()
+{
+    for (int i = 0; i < 400; ++i) {
+        for (int j = 0; j < 400; ++j) {
+            MeshNode &cell = m_heightMap(i, j);
+            cell.height = 0.0f;
+            cell.velocity = 0.0f;
+            cell.wall = kFalse16;
+        }
+    }
+    for (int i = 0; i <= kPreparedLast; ++i) {
+        for (int j = 0; j <= kPreparedLast; ++j) {
+            MeshNode &node = m_mesh(i, j);
+            node.height = 0.0f;
+            node.velocity = 0.0f;
+            node.wall = kFalse16;
+            node.refresh = 1;
+        }
+    }
+}
+
+void WaterModel::getNewVelocity(std::int16_t i, std::int16_t j)
+{
+    MeshNode &node = m_mesh(i, j);
+    if (node.wall != kFalse16)
+        return;
+    // The neighbour sum stays in double and is added in this fixed order.
+    double sum = m_mesh(i - 1, j - 1).height;
+    sum += m_mesh(i, j - 1).height;
+    sum += m_mesh(i + 1, j - 1).height;
+    sum += m_mesh(i - 1, j).height;
+    sum += m_mesh(i + 1, j).height;
+    sum += m_mesh(i - 1, j + 1).height;
+    sum += m_mesh(i, j + 1).height;
+    sum += m_mesh(i + 1, j + 1).height;
+    const double velocity = ((sum * 0.025 + static_cast<double>(node.velocity)) - static_cast<double>(node.height) / 4.0) *
+                            static_cast<double>(m_damping);
+    node.velocity = static_cast<float>(velocity);
+}
+
+void WaterModel::moveNode(std::int16_t x, std::int16_t y, float disp)
+{
+    if (x < 0 || x > 399 || y < 0 || y > 399)
+        return;
+    if (x > Mesh::kLast || y > Mesh::kLast) // beyond the mesh: nothing there to move
+        return;
+    MeshNode &node = m_mesh(x, y);
+    if (node.wall != kFalse16)
+        return;
+    node.refresh = std::fabs(disp) > 1.0f ? 1 : 0;
+    const double sum = static_cast<double>(node.height) + static_cast<double>(disp);
+    if (sum > kHeightLimit)
+        node.height = kHeightLimit;
+    else if (sum < -kHeightLimit)
+        node.height = -kHeightLimit;
+    else
+        node.height = static_cast<float>(sum);
+}
+
+void WaterModel::simulateMesh()
+{
+    // Every velocity is computed from the old heights before any height moves.
+    for (std::int16_t i = 1; i <= kSimulatedLast; ++i)
+        for (std::int16_t j = 1; j <= kSimulatedLast; ++j)
+            getNewVelocity(i, j);
+    for (std::int16_t i = 1; i <= kSimulatedLast; ++i)
+        for (std::int16_t j = 1; j <= kSimulatedLast; ++j)
+            moveNode(i, j, m_mesh(i, j).velocity);
+    interpolate();
+}
+
+void WaterModel::interpolate()
+{
+    for (int i = 0; i <= kPreparedLast; ++i) {
+        for (int j = 0; j <= kPreparedLast; ++j) {
+            const double h00 = m_mesh(i, j).height;
+            const double h01 = m_mesh(i, j + 1).height;
+            const double h10 = m_mesh(i + 1, j).height;
+            const double h11 = m_mesh(i + 1, j + 1).height;
+            for (int dx = 0; dx < kCellPixels; ++dx) {
+                const double bx = kWeights[dx].weight;
+                const double cx = kWeights[dx].complement;
+                MeshNode *column = &m_heightMap(kCellPixels * i + dx, kCellPixels * j);
+                for (int dy = 0; dy < kCellPixels; ++dy) {
+                    const double by = kWeights[dy].weight;
+                    const double cy = kWeights[dy].complement;
+                    // One rounding, at the store, after this exact order of operations.
+                    const double height = ((h00 * cy + h01 * by) * cx) + ((h10 * cy + h11 * by) * bx);
+                    column[dy].height = static_cast<float>(height);
+                }
+            }
+        }
+    }
+}
+
+void WaterModel::setViscosity(std::int16_t sliderValue)
+{
+    m_damping = dampingForViscosity(sliderValue);
+}
+
+void WaterModel::toggleWallMode()
+{
+    m_wallMode = static_cast<std::int16_t>(~m_wallMode);
+}
+
+float dampingForViscosity(std::int16_t sliderValue)
+{
+    const std::int16_t remaining = wrap16(100 - sliderValue);
+    return static_cast<float>(static_cast<double>(remaining) / 100.0);
+}
+
+} // namespace waves

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "grid.h"
+#include "mesh_node.h"
+
+#include <cstdint>
+
+namespace waves {
+
+class RandomSource;
+
+/// The coarse mesh, indices -2..81: 0..79 prepared and reset, 1..78 simulated, 80 and 81 touched only by disturbances.
+using Mesh = Grid<MeshNode, -2, 81>;
+/// One cell per pixel, indices -2..401; only 0..399 is ever written and only `height` is read.
+using HeightMap = Grid<MeshNode, -2, 401>;
+
+/// The water surface: both grids, the node rules, the simulation step and every disturbance.
+/// All fields start zeroed, as when the window is created; start-up sets the documented start values.
+class WaterModel {
+public:
+    /// Pointer start values: no position seen yet, graphs on row and column 0.
+    void setPointerStartValues();
+
+    /// Flattens nodes 0..79 and flags them for redrawing; walls stay.
+    void initMesh();
+    /// What "RESET" does: clears the height map, then flattens nodes 0..79 and removes their walls.
+    void resetSurface();
+    /// New velocity of node (i, j) from its eight neighbours, scaled by `damping`; walls are left alone.
+    void getNewVelocity(std::int16_t i, std::int16_t j);
+    /// Adds disp to the height of node (x, y), limited to -100..100, and marks it when |disp| > 1.
+    void moveNode(std::int16_t x, std::int16_t y, float disp);
+    /// One time step of the interior nodes, then the height map rebuilt from the mesh.
+    void simulateMesh();
+    /// Fills heightMap 0..399 from mesh cells 0..79 with the five-step running-sum weights.
+    void interpolate();
+
+    /// Dents the mesh around pixel (x, y), or makes the node there a wall while wall mode is on.
+    void disturb(std::int16_t x, std::int16_t y);
+    /// Disturbs every pixel of the segment, walked with a 32-bit float minor coordinate.
+    void drawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+    /// Four drops at random pixels 0..400, drawing x then y for each.
+    void dropRain(RandomSource &random);
+
+    /// Pointer press at view position (x, y), in pixels.
+    void pointerPress(float x, float y);
+    /// Pointer move to view position (x, y); strokes from the previous position while a button is held.
+    void pointerMove(float x, float y);
+    /// Pointer release.
+    void pointerRelease();
+
+    /// "Viscosity:" slider value 1..100 to `damping`.
+    void setViscosity(std::int16_t sliderValue);
+    /// "Wall Toggle": inverts wall mode.
+    void toggleWallMode();
+
+    Mesh &mesh() { return m_mesh; }
+    const Mesh &mesh() const { return m_mesh; }
+    HeightMap &heightMap() { return m_heightMap; }
+    const HeightMap &heightMap() const { return m_heightMap; }
+
+    float damping() const { return m_damping; }
+    void setDamping(float damping) { m_damping = damping; }
+    std::int16_t wallMode() const { return m_wallMode; }
+    std::int16_t mouseDown() const { return m_mouseDown; }
+    std::int16_t lastX() const { return m_lastX; }
+    std::int16_t lastY() const { return m_lastY; }
+    std::int16_t curX() const { return m_curX; }
+    std::int16_t curY() const { return m_curY; }
+
+    static std::int16_t minVal(std::int16_t a, std::int16_t b) { return a > b ? b : a; }
+    static std::int16_t maxVal(std::int16_t a, std::int16_t b) { return a > b ? a : b; }
+
+private:
+    Mesh m_mesh;
+    HeightMap m_heightMap;
+    float m_damping = 0.0f;
+    std::int16_t m_wallMode = kFalse16;
+    std::int16_t m_mouseDown = kFalse16;
+    std::int16_t m_lastX = 0;
+    std::int16_t m_lastY = 0;
+    std::int16_t m_curX = 0;
+    std::int16_t m_curY = 0;
+};
+
+/// "Viscosity:" slider value to damping: (100 - v) / 100 rounded to a float.
+float dampingForViscosity(std::int16_t sliderValue);
+
+} // namespace waves

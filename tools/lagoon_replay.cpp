@@ -1,0 +1,6 @@
+#include "replay_session.h"
+
+int main(int argc, char **argv)
+{
+    return waves::runReplay(waves::Variant::Lagoon, argc, argv);
+}

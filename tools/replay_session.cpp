@@ -1,0 +1,321 @@
+#include "replay_session.h"
+
+#include "numeric.h"
+#include "picture_loader.h"
+#include "script_numbers.h"
+
+#include <bit>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace waves {
+
+namespace {
+
+std::vector<std::string_view> splitWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t')
+            ++at;
+        if (at > start)
+            words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+void expectArguments(const std::vector<std::string_view> &words, std::size_t count)
+{
+    if (words.size() - 1 != count)
+        throw ScriptError(std::string(words[0]) + " takes " + std::to_string(count) + (count == 1 ? " argument" : " arguments") +
+                          ", got " + std::to_string(words.size() - 1));
+}
+
+// Fixed-width hex of a float's bits, so dumps compare bit for bit.
+void appendPattern(std::string &text, float value)
+{
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", std::bit_cast<std::uint32_t>(value));
+    text.append(digits, 8);
+}
+
+std::int16_t toInt16(std::int32_t value)
+{
+    return static_cast<std::int16_t>(value);
+}
+
+} // namespace
+
+float QueuedRandomSource::next()
+{
+    if (m_values.empty())
+        throw ScriptError("random draw from an empty queue");
+    const float value = m_values.front();
+    m_values.pop_front();
+    return value;
+}
+
+void GraphRecorder::clearGraphs()
+{
+    m_drawn = true;
+    m_row.clear();
+    m_column.clear();
+}
+
+void GraphRecorder::setRowPixel(int x, int y)
+{
+    (void)x; // samples arrive in order: the index is the position in the list
+    m_row.push_back(y);
+}
+
+void GraphRecorder::setColumnPixel(int x, int y)
+{
+    (void)y;
+    m_column.push_back(x);
+}
+
+ReplaySession::ReplaySession(Variant variant, std::ostream &out) : m_model(variant, m_random), m_out(out) {}
+
+void ReplaySession::execute(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    const std::vector<std::string_view> words = splitWords(line);
+    if (words.empty() || words[0].front() == '#')
+        return;
+    run(words);
+}
+
+void ReplaySession::run(const std::vector<std::string_view> &words)
+{
+    const std::string_view command = words[0];
+    WaterModel &water = m_model.water();
+    if (command == "image") {
+        expectArguments(words, 1);
+        m_model.loadImg(loadPicture(std::string(words[1])));
+    } else if (command == "start") {
+        expectArguments(words, 0);
+        m_model.setPointerStartValues();
+        m_model.setStartParameters();
+        m_model.initMesh();
+    } else if (command == "press" || command == "move") {
+        expectArguments(words, 2);
+        const float x = parseFloat(words[1]);
+        const float y = parseFloat(words[2]);
+        if (command == "press")
+            water.pointerPress(x, y);
+        else
+            water.pointerMove(x, y);
+    } else if (command == "release") {
+        expectArguments(words, 0);
+        water.pointerRelease();
+    } else if (command == "viscosity") {
+        expectArguments(words, 1);
+        m_model.viscosityChanged(toInt16(parseInteger(words[1], 1, 100)));
+    } else if (command == "distortion") {
+        expectArguments(words, 1);
+        if (!hasDistortion(m_model.variant()))
+            throw ScriptError("this program has no distortion control");
+        m_model.distortionChanged(toInt16(parseInteger(words[1], 2, 100)));
+    } else if (command == "wall") {
+        expectArguments(words, 0);
+        m_model.wallToggleClicked();
+    } else if (command == "reset") {
+        expectArguments(words, 0);
+        m_model.resetClicked();
+    } else if (command == "rain") {
+        expectArguments(words, 1);
+        if (words[1] != "on" && words[1] != "off")
+            throw ScriptError("rain takes on or off");
+        m_model.setRainChecked(words[1] == "on");
+    } else if (command == "random") {
+        if (words.size() < 2)
+            throw ScriptError("random takes at least one value");
+        std::vector<float> values;
+        for (std::size_t i = 1; i < words.size(); ++i)
+            values.push_back(parseRandomValue(words[i]));
+        for (float value : values) // all or nothing: a bad value queues none of the line
+            m_random.append(value);
+    } else if (command == "tick") {
+        expectArguments(words, 0);
+        m_model.tick(nullptr, nullptr, m_graphs);
+    } else if (command == "draw") {
+        if (words.size() > 2 || (words.size() == 2 && words[1] != "force"))
+            throw ScriptError("draw takes nothing or force");
+        m_model.drawMesh(words.size() == 2);
+    } else if (command == "step") {
+        expectArguments(words, 0);
+        water.simulateMesh();
+    } else if (command == "graph") {
+        expectArguments(words, 0);
+        m_model.drawgraph(m_graphs);
+    } else if (command == "rainfall") {
+        expectArguments(words, 0);
+        m_model.dropRain();
+    } else if (command == "disturb") {
+        expectArguments(words, 2);
+        const std::int16_t x = toInt16(parseInteger(words[1], -32768, 32767));
+        const std::int16_t y = toInt16(parseInteger(words[2], -32768, 32767));
+        water.disturb(x, y);
+    } else if (command == "line") {
+        expectArguments(words, 4);
+        std::int16_t ends[4];
+        for (int i = 0; i < 4; ++i)
+            ends[i] = toInt16(parseInteger(words[static_cast<std::size_t>(i) + 1], -32768, 32767));
+        water.drawLine(ends[0], ends[1], ends[2], ends[3]);
+    } else if (command == "height") {
+        expectArguments(words, 3);
+        const std::int32_t i = parseInteger(words[1], Mesh::kFirst, Mesh::kLast);
+        const std::int32_t j = parseInteger(words[2], Mesh::kFirst, Mesh::kLast);
+        const double written = parseDouble(words[3]);
+        if (written < -1000.0 || written > 1000.0)
+            throw ScriptError("height out of range -1000..1000: \"" + std::string(words[3]) + "\"");
+        water.mesh()(i, j).height = parseFloat(words[3]);
+    } else if (command == "dump") {
+        expectArguments(words, 1);
+        dump(words[1]);
+    } else {
+        throw ScriptError("unknown command \"" + std::string(command) + "\"");
+    }
+}
+
+void ReplaySession::dump(std::string_view what)
+{
+    if (what == "mesh")
+        dumpMesh();
+    else if (what == "heightmap")
+        dumpHeightMap();
+    else if (what == "frame")
+        dumpFrame();
+    else if (what == "graphs")
+        dumpGraphs();
+    else if (what == "state")
+        dumpState();
+    else
+        throw ScriptError("unknown dump \"" + std::string(what) + "\"");
+}
+
+void ReplaySession::dumpMesh()
+{
+    std::string text = "mesh\n";
+    const Mesh &mesh = m_model.water().mesh();
+    for (int x = Mesh::kFirst; x <= Mesh::kLast; ++x) {
+        for (int y = Mesh::kFirst; y <= Mesh::kLast; ++y) {
+            const MeshNode &node = mesh(x, y);
+            text += std::to_string(x) + ' ' + std::to_string(y) + ' ';
+            appendPattern(text, node.height);
+            text += ' ';
+            appendPattern(text, node.velocity);
+            text += ' ' + std::to_string(node.wall) + ' ' + std::to_string(node.refresh) + '\n';
+        }
+    }
+    m_out << text;
+}
+
+void ReplaySession::dumpHeightMap()
+{
+    std::string text = "heightmap\n";
+    text.reserve(400 * 400 * 9 + 4096);
+    const HeightMap &heightMap = m_model.water().heightMap();
+    for (int x = 0; x < kViewSide; ++x) {
+        text += std::to_string(x);
+        for (int y = 0; y < kViewSide; ++y) {
+            text += ' ';
+            appendPattern(text, heightMap(x, y).height);
+        }
+        text += '\n';
+    }
+    m_out << text;
+}
+
+void ReplaySession::dumpFrame()
+{
+    const FrameRenderer &renderer = m_model.renderer();
+    std::string text = "frame " + std::to_string(renderer.points().size());
+    if (renderer.hasDrawn())
+        text += ' ' + renderer.label3();
+    text += '\n';
+    for (const FramePoint &point : renderer.points()) {
+        for (float value : {point.red, point.green, point.blue, point.x}) {
+            appendPattern(text, value);
+            text += ' ';
+        }
+        appendPattern(text, point.y);
+        text += '\n';
+    }
+    m_out << text;
+}
+
+void ReplaySession::dumpGraphs()
+{
+    std::string text = "graphs\nrow";
+    for (int v : m_graphs.row())
+        text += ' ' + std::to_string(v);
+    text += "\ncolumn";
+    for (int v : m_graphs.column())
+        text += ' ' + std::to_string(v);
+    text += '\n';
+    m_out << text;
+}
+
+void ReplaySession::dumpState()
+{
+    const WaterModel &water = m_model.water();
+    std::string text = "state damping=";
+    appendPattern(text, water.damping());
+    if (hasDistortion(m_model.variant()))
+        text += " distortion=" + std::to_string(m_model.distortion());
+    text += " wallMode=" + std::to_string(water.wallMode());
+    text += " mouseDown=" + std::to_string(water.mouseDown());
+    text += " lastX=" + std::to_string(water.lastX());
+    text += " lastY=" + std::to_string(water.lastY());
+    text += " curX=" + std::to_string(water.curX());
+    text += " curY=" + std::to_string(water.curY());
+    text += std::string(" rain=") + (m_model.rainChecked() ? "1" : "0");
+    text += " queued=" + std::to_string(m_random.size());
+    text += " label3=" + m_model.label3() + '\n';
+    m_out << text;
+}
+
+int runReplay(Variant variant, int argc, char **argv)
+{
+    const char *program = variant == Variant::Lagoon ? "lagoon-replay" : "shallows-replay";
+    if (argc > 2) {
+        std::cerr << "usage: " << program << " [SCRIPT]\n";
+        return 1;
+    }
+    std::ifstream file;
+    if (argc == 2) {
+        file.open(argv[1], std::ios::binary);
+        if (!file) {
+            std::cerr << program << ": cannot read script \"" << argv[1] << "\"\n";
+            return 1;
+        }
+    }
+    std::istream &script = argc == 2 ? static_cast<std::istream &>(file) : std::cin;
+    std::ios::sync_with_stdio(false);
+
+    ReplaySession session(variant, std::cout);
+    std::string line;
+    long lineNumber = 0;
+    while (std::getline(script, line)) {
+        ++lineNumber;
+        try {
+            session.execute(line);
+        } catch (const std::exception &error) {
+            std::cout.flush(); // what was dumped before the fault stays printed
+            std::cerr << "line " << lineNumber << ": " << error.what() << '\n';
+            return 1;
+        }
+    }
+    std::cout.flush();
+    return 0;
+}
+
+} // namespace waves

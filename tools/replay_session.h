@@ -1,0 +1,82 @@
+#pragma once
+
+#include "form1_model.h"
+#include "graphs.h"
+#include "random_source.h"
+#include "variant.h"
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace waves {
+
+/// A faulty script line; the message says what is wrong with it.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A random source fed by the script, first in first out; drawing from an empty queue is a script error.
+class QueuedRandomSource final : public RandomSource {
+public:
+    float next() override;
+    void append(float value) { m_values.push_back(value); }
+    std::size_t size() const { return m_values.size(); }
+
+private:
+    std::deque<float> m_values;
+};
+
+/// Records the plotted positions of both graphs instead of drawing them.
+class GraphRecorder final : public GraphPixelSink {
+public:
+    void clearGraphs() override;
+    void setRowPixel(int x, int y) override;
+    void setColumnPixel(int x, int y) override;
+
+    bool drawn() const { return m_drawn; }
+    const std::vector<int> &row() const { return m_row; }
+    const std::vector<int> &column() const { return m_column; }
+
+private:
+    bool m_drawn = false;
+    std::vector<int> m_row;
+    std::vector<int> m_column;
+};
+
+/// Plays a script against the window's model, one line at a time, writing dumps to an output stream.
+class ReplaySession {
+public:
+    ReplaySession(Variant variant, std::ostream &out);
+
+    /// Runs one script line; blank and comment lines do nothing. Throws ScriptError, ConversionError or
+    /// PictureError when the line cannot be run; everything before the failing command has taken effect.
+    void execute(std::string_view line);
+
+    const Form1Model &model() const { return m_model; }
+
+private:
+    void run(const std::vector<std::string_view> &words);
+    void dump(std::string_view what);
+    void dumpMesh();
+    void dumpHeightMap();
+    void dumpFrame();
+    void dumpGraphs();
+    void dumpState();
+
+    QueuedRandomSource m_random;
+    Form1Model m_model;
+    GraphRecorder m_graphs;
+    std::ostream &m_out;
+};
+
+/// The whole driver: reads the script named by argv[1] or standard input and plays it.
+/// Returns the process exit status: 0, or 1 after the first faulty line.
+int runReplay(Variant variant, int argc, char **argv);
+
+} // namespace waves
