@@ -10,3 +10,8 @@ jobs="$(nproc)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+# The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+if [ -x scripts/sanitize.sh ]; then
+  scripts/sanitize.sh
+fi
