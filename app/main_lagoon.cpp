@@ -1,0 +1,6 @@
+#include "program.h"
+
+int main(int argc, char **argv)
+{
+    return waves::runProgram(argc, argv, waves::Variant::Lagoon);
+}

@@ -1,0 +1,42 @@
+#include "program.h"
+
+#include "error_report.h"
+#include "form1.h"
+#include "picture_loader.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <exception>
+
+namespace waves {
+
+QString applicationName(Variant variant)
+{
+    return hasDistortion(variant) ? QStringLiteral("lagoon") : QStringLiteral("shallows");
+}
+
+int runProgram(int argc, char **argv, Variant variant)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(applicationName(variant));
+    try {
+        Form1 form(variant);
+        if (!form.load()) {
+            QMessageBox box;
+            setUpOpenGLErrorBox(box);
+            box.exec();
+            // Nothing of shutdown runs: no context to release, no window teardown.
+            std::_Exit(EXIT_FAILURE);
+        }
+        return application.exec();
+    } catch (const PictureError &error) {
+        reportFatalError(QString::fromUtf8(error.what()));
+    } catch (const std::exception &error) {
+        reportFatalError(QStringLiteral("run-time error: %1").arg(QString::fromUtf8(error.what())));
+    }
+    return EXIT_FAILURE;
+}
+
+} // namespace waves
