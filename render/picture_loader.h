@@ -2,6 +2,8 @@
 
 #include "image_planes.h"
 
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -16,9 +18,16 @@ public:
 /// Largest width or height a picture may claim; anything larger is refused before its pixels are read.
 inline constexpr int kMaxPictureSide = 16384;
 
+/// Most memory, in MiB, that the decoded pixels of a picture may take at 4 bytes a pixel; a picture claiming
+/// more is refused from its header, and the decoder is held to the same limit.
+inline constexpr int kMaxPictureMiB = 256;
+
 /// Reads the bitmap file at path and draws it at the top-left of a black 400 x 400 surface:
 /// a smaller picture leaves the rest black, a larger one is cut at the edge.
 /// Throws PictureError when the file is missing, unreadable or not a bitmap; nothing is returned half-loaded.
 PictureSurface loadPicture(const std::string &path);
+
+/// The same as loadPicture for a file already read into memory; name is the file named in the messages.
+PictureSurface decodePicture(const std::string &name, std::span<const std::uint8_t> bytes);
 
 } // namespace waves
