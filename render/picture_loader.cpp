@@ -2,13 +2,17 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -174,8 +178,8 @@ void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes)
     if (bitCount <= 8) {
         const std::uint64_t indexable = std::uint64_t{1} << bitCount;
         if (coloursUsed > indexable)
-            refuse(name, "it claims " + number(coloursUsed) + " palette colours, more than " + number(bitCount) +
-                             " bits can tell apart");
+            refuse(name, "it claims " + number(coloursUsed) + " palette colours, but " + number(bitCount) +
+                             "-bit pixels can pick only " + number(indexable));
         paletteEnd += (coloursUsed == 0 ? indexable : coloursUsed) * paletteEntryBytes;
         if (paletteEnd > bytes.size())
             refuse(name, "the file ends inside its palette of " + number(coloursUsed == 0 ? indexable : coloursUsed) +
@@ -205,31 +209,42 @@ void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes)
 // stops the read at the limit.
 std::vector<std::uint8_t> readFile(const std::string &path)
 {
-    const QString fileName = QString::fromStdString(path);
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        refuse(path, "no such file");
-    if (info.isDir())
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        refuse(path, error == ENOENT ? std::string("no such file")
+                     : error == EACCES ? std::string("permission denied")
+                                       : "it cannot be opened (" + std::string(std::strerror(error)) + ")");
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
         refuse(path, "it is a directory, not a file");
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(path, file.error() == QFileDevice::OpenError && !info.isReadable()
-                         ? std::string("permission denied")
-                         : "it cannot be opened (" + file.errorString().toStdString() + ")");
+
     std::vector<std::uint8_t> bytes;
-    constexpr qint64 kChunk = 1 << 20;
+    constexpr std::size_t kChunk = 1 << 20;
     for (;;) {
         const std::size_t had = bytes.size();
         bytes.resize(had + kChunk);
-        const qint64 got = file.read(reinterpret_cast<char *>(bytes.data() + had), kChunk);
-        if (got < 0)
-            refuse(path, "it cannot be read (" + file.errorString().toStdString() + ")");
+        const ssize_t got = ::read(fd, bytes.data() + had, kChunk);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        if (got < 0) {
+            const int error = errno;
+            refuse(path, error == EISDIR ? std::string("it is a directory, not a file")
+                                         : "it cannot be read (" + std::string(std::strerror(error)) + ")");
+        }
         bytes.resize(had + static_cast<std::size_t>(got));
         if (got == 0)
             return bytes;
         if (bytes.size() > kMaxFileBytes)
-            refuse(path, "the file is larger than " + number(kMaxFileBytes / kMiB) + " MiB, more than any picture "
-                                                                                     "this program takes");
+            refuse(path, "the file is larger than " + number(kMaxFileBytes / kMiB) +
+                             " MiB, more than any picture this program takes");
     }
 }
 

@@ -1,0 +1,55 @@
+#include "corpus_folder.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace waves::testing {
+
+CorpusFolder::CorpusFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "waves-corpus-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    m_path = pattern;
+}
+
+CorpusFolder::~CorpusFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+const std::vector<CorpusEntry> &corpusEntries()
+{
+    static const std::vector<CorpusEntry> entries = bmpCorpus();
+    return entries;
+}
+
+void PrintTo(const CorpusEntry &entry, std::ostream *out)
+{
+    *out << entry.name;
+}
+
+std::string entryTestName(const CorpusEntry &entry)
+{
+    std::string name;
+    for (char c : entry.name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path)
+{
+    const std::string prefix = "cannot load picture \"" + path + "\": ";
+    if (!message.starts_with(prefix))
+        return ::testing::AssertionFailure() << "message does not begin with " << prefix << ": " << message;
+    if (message.size() < prefix.size() + 8)
+        return ::testing::AssertionFailure() << "message gives no reason: " << message;
+    if (message.find('\n') != std::string::npos)
+        return ::testing::AssertionFailure() << "message is more than one line: " << message;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace waves::testing

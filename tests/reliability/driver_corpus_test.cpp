@@ -1,0 +1,90 @@
+#include "corpus_folder.h"
+#include "limited_run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+namespace waves::testing {
+namespace {
+
+struct Driver {
+    const char *name;
+    const char *path;
+};
+
+const Driver kDrivers[] = {{"lagoon", WAVES_LAGOON_REPLAY}, {"shallows", WAVES_SHALLOWS_REPLAY}};
+
+using DriverCase = std::tuple<CorpusEntry, Driver>;
+
+void PrintTo(const Driver &driver, std::ostream *out)
+{
+    *out << driver.name;
+}
+
+// Far more than a 400 x 400 session needs, far less than any claimed huge picture would take.
+constexpr std::uint64_t kAddressSpaceLimit = std::uint64_t{1} << 30;
+
+RunLimits driverLimits()
+{
+    RunLimits limits;
+    limits.wallClock = std::chrono::seconds(60);
+    if (underAddressSanitizer()) {
+        // The sanitizer's shadow memory needs terabytes of address space; its resident-size limit bounds
+        // the run instead.
+        const char *options = std::getenv("ASAN_OPTIONS");
+        limits.extraEnvironment.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") +
+                                          ":hard_rss_limit_mb=1536");
+    } else {
+        limits.addressSpaceBytes = kAddressSpaceLimit;
+    }
+    return limits;
+}
+
+class DriverCorpus : public ::testing::TestWithParam<DriverCase> {
+protected:
+    static void SetUpTestSuite() { s_folder = std::make_unique<CorpusFolder>(); }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    static std::unique_ptr<CorpusFolder> s_folder;
+};
+
+std::unique_ptr<CorpusFolder> DriverCorpus::s_folder;
+
+TEST_P(DriverCorpus, StartsTicksAndDumpsOrStopsAtTheImageLine)
+{
+    const auto &[entry, driver] = GetParam();
+    const std::string path = s_folder->fileOf(entry);
+    const RunResult run = runLimited({driver.path}, "image " + path + "\nstart\ntick\ndump state\n", driverLimits());
+    ASSERT_TRUE(run.exited) << run.describe();
+
+    const bool loaded = run.exitStatus == 0;
+    if (entry.outcome == LoadOutcome::Loads) {
+        EXPECT_TRUE(loaded) << run.describe();
+    }
+    if (entry.outcome == LoadOutcome::Refused) {
+        EXPECT_FALSE(loaded) << "loaded; stdout: " << run.out.substr(0, 200);
+    }
+    if (loaded) {
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with("state damping=3f7d70a4 ")) << run.out.substr(0, 200);
+        EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one dump line expected";
+        return;
+    }
+    EXPECT_EQ(run.exitStatus, 1) << run.describe();
+    EXPECT_EQ(run.out, "") << "nothing is dumped before the failing first line";
+    const std::string prefix = "line 1: ";
+    ASSERT_TRUE(run.err.starts_with(prefix)) << run.err;
+    ASSERT_TRUE(run.err.ends_with("\n")) << run.err;
+    EXPECT_TRUE(isRefusalOf(run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1), path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, DriverCorpus,
+                         ::testing::Combine(::testing::ValuesIn(corpusEntries()), ::testing::ValuesIn(kDrivers)),
+                         [](const ::testing::TestParamInfo<DriverCase> &info) {
+                             return entryTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+} // namespace
+} // namespace waves::testing

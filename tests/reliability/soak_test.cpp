@@ -1,0 +1,47 @@
+#include "limited_run.h"
+
+#include <gtest/gtest.h>
+
+namespace waves::testing {
+namespace {
+
+// The last line before the verdict: the state the run ended in.
+std::string digestLine(const std::string &out)
+{
+    const std::size_t at = out.find("digest ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
+std::string soakRun(const std::string &seed, const char *variant)
+{
+    const RunResult run = runLimited({WAVES_SOAK, seed, "1500", variant}, "", RunLimits{});
+    EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.describe() << "\n" << run.out;
+    const std::string digest = digestLine(run.out);
+    EXPECT_FALSE(digest.empty()) << run.out;
+    return digest;
+}
+
+TEST(Soak, SameSeedSameRunOtherSeedOtherRun)
+{
+    for (const char *variant : {"lagoon", "shallows"}) {
+        SCOPED_TRACE(variant);
+        const std::string first = soakRun("7", variant);
+        EXPECT_EQ(soakRun("7", variant), first);
+        EXPECT_NE(soakRun("8", variant), first);
+    }
+}
+
+TEST(Soak, RefusesAMalformedCommandLine)
+{
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{}, {"1"}, {"x", "10"}, {"1", "0"}, {"1", "10", "ripples"}, {"1", "-5"}}) {
+        std::vector<std::string> command = {WAVES_SOAK};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const RunResult run = runLimited(command, "", RunLimits{});
+        EXPECT_TRUE(run.exited && run.exitStatus == 2) << run.describe();
+        EXPECT_TRUE(run.err.starts_with("usage: waves-soak")) << run.err;
+    }
+}
+
+} // namespace
+} // namespace waves::testing
