@@ -1,7 +1,9 @@
 #include "error_report.h"
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -20,6 +22,8 @@ void setUpOpenGLErrorBox(QMessageBox &box)
     box.setIcon(QMessageBox::NoIcon);
     box.setText(QStringLiteral("Error"));
     box.setStandardButtons(QMessageBox::Ok);
+    // Some styles decorate dialog buttons with icons; this box shows none at all.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
 }
 
 } // namespace waves

@@ -57,6 +57,8 @@ QScrollBar *addSlider(QWidget *form, const QString &name, const QRect &geometry,
     slider->setPageStep(1);
     // A dragged thumb changes the value only when it is let go.
     slider->setTracking(false);
+    // A scroll bar inverts its keys by default, which would make the left arrow key raise the value.
+    slider->setInvertedControls(false);
     slider->setFocusPolicy(Qt::StrongFocus);
     slider->setContextMenuPolicy(Qt::NoContextMenu);
     return slider;

@@ -48,7 +48,7 @@ public:
     void tick();
 
     Form1Model &model() { return m_model; }
-    const QTimer &timer1() const { return m_timer1; }
+    QTimer &timer1() { return m_timer1; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

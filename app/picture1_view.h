@@ -3,31 +3,34 @@
 #include "form1_model.h"
 #include "gl_point_canvas.h"
 
-#include <QOpenGLWidget>
+#include <QWidget>
 #include <QPointF>
 
 namespace waves {
 
-/// `Picture1`, the water view: the 400 x 400 pixel grid drawn with OpenGL into a persistent buffer,
-/// presented pixel for pixel (scaled whole on a high-density screen), and the pointer events over it.
-class Picture1View : public QOpenGLWidget, public FramePresenter {
+/// `Picture1`, the water view: the 400 x 400 pixel grid drawn with OpenGL into a persistent offscreen buffer,
+/// shown pixel for pixel (each grid pixel widened to whole device pixels on a scaled screen), and the pointer
+/// events over it.
+class Picture1View : public QWidget, public FramePresenter {
     Q_OBJECT
 
 public:
     explicit Picture1View(QWidget *parent = nullptr);
     ~Picture1View() override;
 
-    /// Makes the view's context current with the point buffer ready; false when no usable context could be had.
+    /// Creates the view's OpenGL context and makes it current; false when no usable context can be had.
     bool initGL();
-    /// Frees the point buffer and lets go of the context; only the first call does anything.
+    /// Lets go of the context and deletes it; only the first call does anything.
     void closeGL();
     /// True between a successful initGL and closeGL.
-    bool isReady() const { return m_canvas.isCreated() && !m_closed; }
+    bool isReady() const { return m_canvas.isCreated(); }
+    /// How many times the context has been released: 0 until closeGL, then 1.
+    int closeCount() const { return m_closeCount; }
 
-    /// Draws a frame's points into the buffer, inside the caller's timing, and asks for the view to be repainted.
+    /// Draws a frame's points into the grid, inside the caller's timing, and asks for the view to be repainted.
     void present(std::span<const FramePoint> points) override;
-    /// The grid as drawn so far, 400 x 400, row 0 at the top; empty before initGL.
-    QImage gridImage();
+    /// The grid as drawn so far, 400 x 400, row 0 at the top; null before initGL and after closeGL.
+    const QImage &gridImage() const { return m_canvas.image(); }
 
 signals:
     /// A button went down over the view, at a position in view pixels.
@@ -38,15 +41,14 @@ signals:
     void pointerReleased();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     GlPointCanvas m_canvas;
-    bool m_closed = false;
+    int m_closeCount = 0;
 };
 
 } // namespace waves

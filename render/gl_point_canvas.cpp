@@ -1,7 +1,9 @@
 #include "gl_point_canvas.h"
 
+#include "gl_view_format.h"
 #include "image_planes.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_1_1>
@@ -10,43 +12,69 @@
 namespace waves {
 
 GlPointCanvas::GlPointCanvas() = default;
-GlPointCanvas::~GlPointCanvas() = default;
 
-bool GlPointCanvas::create(QOpenGLContext &context)
+GlPointCanvas::~GlPointCanvas()
 {
-    if (!QOpenGLFramebufferObject::hasOpenGLFramebufferObjects() || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit())
+    destroy();
+}
+
+bool GlPointCanvas::create()
+{
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(viewSurfaceFormat());
+    if (!context->create())
         return false;
-    m_gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(&context);
-    if (!m_gl)
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(context->format());
+    surface->create();
+    if (!surface->isValid() || !context->makeCurrent(surface.get()))
         return false;
-    m_buffer = std::make_unique<QOpenGLFramebufferObject>(kViewSide, kViewSide);
-    if (!m_buffer->isValid()) {
-        m_buffer.reset();
+    QOpenGLFunctions_1_1 *gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context.get());
+    if (!gl || !QOpenGLFramebufferObject::hasOpenGLFramebufferObjects()) {
+        context->doneCurrent();
         return false;
     }
-    // The frames never clear anything; the buffer starts black so the never-drawn edge shows black.
-    m_buffer->bind();
-    m_gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    m_gl->glClear(GL_COLOR_BUFFER_BIT);
-    m_buffer->release();
+    auto grid = std::make_unique<QOpenGLFramebufferObject>(kViewSide, kViewSide);
+    if (!grid->isValid()) {
+        context->doneCurrent();
+        return false;
+    }
+    // Frames never clear anything; the grid starts black, so the never-drawn edge shows black.
+    grid->bind();
+    gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    m_context = std::move(context);
+    m_surface = std::move(surface);
+    m_grid = std::move(grid);
+    m_gl = gl;
+    readBack();
     return true;
 }
 
 void GlPointCanvas::destroy()
 {
-    m_buffer.reset();
+    if (!m_context)
+        return;
+    // The grid is a resource of the context: it goes while the context is still current.
+    m_context->makeCurrent(m_surface.get());
+    m_grid.reset();
+    m_context->doneCurrent();
+    m_context.reset();
+    m_surface.reset();
     m_gl = nullptr;
+    m_image = QImage();
 }
 
 void GlPointCanvas::drawPoints(std::span<const FramePoint> points)
 {
-    if (!m_buffer)
+    if (!m_context)
         return;
-    m_buffer->bind();
+    m_context->makeCurrent(m_surface.get());
+    m_grid->bind();
     m_gl->glViewport(0, 0, kViewSide, kViewSide);
-    // A vertex at 2x/400 - 1 lies on the corner between grid pixels, and OpenGL gives a one-pixel point the
-    // pixel whose lower-left corner it is: column x, but the row above the intended one, so row 0 fell off the
-    // top. Shifting by half a pixel puts every point on its pixel's centre, where rounding cannot move it.
+    // A vertex at 2x/400 - 1, 1 - 2y/400 lies on a corner between grid pixels, and OpenGL gives a one-pixel
+    // point the pixel whose lower-left corner it is: the right column, but the row above, so row 0 fell off
+    // the top. Shifting by half a pixel puts every point on its pixel's centre, where rounding cannot move it.
     m_gl->glMatrixMode(GL_PROJECTION);
     m_gl->glLoadIdentity();
     m_gl->glTranslated(1.0 / kViewSide, -1.0 / kViewSide, 0.0);
@@ -59,24 +87,13 @@ void GlPointCanvas::drawPoints(std::span<const FramePoint> points)
         m_gl->glVertex2f(point.x, point.y);
     }
     m_gl->glEnd();
-    m_gl->glFinish();
-    m_buffer->release();
+    readBack();
 }
 
-void GlPointCanvas::present(const QRect &target)
+void GlPointCanvas::readBack()
 {
-    if (!m_buffer)
-        return;
-    // Nearest filtering repeats each grid pixel over whole device pixels; nothing is blended or left out.
-    QOpenGLFramebufferObject::blitFramebuffer(nullptr, target, m_buffer.get(), QRect(0, 0, kViewSide, kViewSide),
-                                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-}
-
-QImage GlPointCanvas::readBack() const
-{
-    if (!m_buffer)
-        return {};
-    return m_buffer->toImage();
+    // Reading the grid back waits for the drawing to finish.
+    m_image = m_grid->toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace waves

@@ -3,20 +3,20 @@
 #include "frame_renderer.h"
 
 #include <QImage>
-#include <QRect>
 
 #include <memory>
 #include <span>
 
+class QOffscreenSurface;
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
 class QOpenGLFunctions_1_1;
 
 namespace waves {
 
-/// The view's 400 x 400 pixel grid as an offscreen buffer that keeps its content from frame to frame:
-/// each frame's points are drawn into it one to one, and the whole buffer is presented scaled to the view.
-/// Every call needs the owning context to be current.
+/// The view's OpenGL context and its 400 x 400 pixel grid, an offscreen buffer that keeps its content from
+/// frame to frame: each frame's points are drawn into it one to one, and the whole grid is handed over as an
+/// image to be shown.
 class GlPointCanvas {
 public:
     GlPointCanvas();
@@ -24,25 +24,27 @@ public:
     GlPointCanvas(const GlPointCanvas &) = delete;
     GlPointCanvas &operator=(const GlPointCanvas &) = delete;
 
-    /// Makes the buffer in the current context, cleared to black; false when the context cannot draw
-    /// immediate-mode points (no compatibility profile) or has no framebuffer objects.
-    bool create(QOpenGLContext &context);
-    /// Frees the buffer; the canvas draws nothing afterwards.
+    /// Creates the context with the view's request and makes it current with the grid cleared to black.
+    /// False, with nothing kept, when no context can be had or it cannot draw immediate-mode points.
+    bool create();
+    /// Lets go of the context and deletes it with the grid; the canvas draws nothing afterwards.
     void destroy();
-    bool isCreated() const { return m_buffer != nullptr; }
+    bool isCreated() const { return m_context != nullptr; }
 
-    /// Draws the points into the buffer, one glBegin/glEnd pair, colour before vertex, and waits until
-    /// they are really drawn, so the caller's timing covers the drawing.
+    /// Makes the context current and draws the points into the grid, one glBegin/glEnd pair, colour before
+    /// vertex; returns once they are really drawn and the grid has been read back into image().
     void drawPoints(std::span<const FramePoint> points);
-    /// Copies the whole buffer onto the target rectangle (device pixels) of the context's current
-    /// framebuffer, each grid pixel widened to whole device pixels, so a scaled view shows no gaps.
-    void present(const QRect &target);
-    /// The buffer's content, row 0 at the top.
-    QImage readBack() const;
+    /// The grid as drawn so far, 400 x 400, row 0 at the top; null before create and after destroy.
+    const QImage &image() const { return m_image; }
 
 private:
+    void readBack();
+
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOpenGLFramebufferObject> m_grid;
     QOpenGLFunctions_1_1 *m_gl = nullptr;
-    std::unique_ptr<QOpenGLFramebufferObject> m_buffer;
+    QImage m_image;
 };
 
 } // namespace waves

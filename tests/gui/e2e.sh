@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# One end-to-end run of a real program binary under the X server that with_xvfb.sh started.
+#   e2e.sh SCENARIO PROGRAM SAMPLE ARTEFACT-DIR SCREENSHOT-CHECK SEND-CLOSE
+# Scenarios:
+#   picture          the window shows the picture and its controls; a pointer drag changes the view
+#   close            the close request ends the program with status 0
+#   missing-picture  without tmp400.bmp: a report naming the file, no window, non-zero status
+#   no-opengl        with Qt's X11 OpenGL integration off: the "Error" box, then a non-zero status
+# Screenshots are kept in ARTEFACT-DIR. Every wait has a deadline.
+set -euo pipefail
+
+scenario="$1"
+program="$2"
+sample="$3"
+artefacts="$4"
+check="$5"
+send_close="$6"
+name="$(basename "$program")"
+mkdir -p "$artefacts"
+
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($name $scenario): $*" >&2
+  if [ -s "$work/stderr" ]; then
+    echo "--- program's standard error:" >&2
+    cat "$work/stderr" >&2
+  fi
+  exit 1
+}
+
+# Prints the id of the first visible window whose name matches the pattern, waiting up to 20 s.
+wait_for_window() {
+  local pattern="$1" id=""
+  for _ in $(seq 1 200); do
+    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 20 s for the program to end and leaves its exit status in $status.
+status=""
+wait_for_exit() {
+  for _ in $(seq 1 200); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+start_program() {
+  (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
+  pid=$!
+}
+
+screenshot() {
+  import -window root "$artefacts/$1"
+}
+
+window_position() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Screen position of view pixel (x, y).
+view_point() {
+  echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
+}
+
+case "$scenario" in
+picture)
+  cp "$sample" "$work/tmp400.bmp"
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  read -r win_x win_y width height < <(window_position "$id")
+  expected_height=549
+  [ "$name" = "shallows" ] && expected_height=526
+  [ "$width" = 485 ] && [ "$height" = "$expected_height" ] || fail "client area ${width}x${height}"
+  # A few ticks: the first draws the whole view, and the readouts get written.
+  sleep 1
+  screenshot "$name-start.png"
+  "$check" view "$artefacts/$name-start.png" "$sample" "$win_x" "$win_y" || fail "the view does not show the picture"
+  "$check" controls "$artefacts/$name-start.png" "$win_x" "$win_y" "$name" || fail "a control is missing"
+
+  # A stroke across the view with real pointer events, ending outside the view with the button still held.
+  xdotool mousemove $(view_point 60 80)
+  xdotool mousedown 1
+  for step in $(seq 0 10); do
+    xdotool mousemove $(view_point $((60 + step * 25)) $((80 + step * 20)))
+    sleep 0.03
+  done
+  xdotool mousemove $((win_x + 460)) $((win_y + 300))
+  xdotool mouseup 1
+  sleep 0.6
+  screenshot "$name-drag.png"
+  "$check" changed "$artefacts/$name-start.png" "$artefacts/$name-drag.png" "$win_x" "$win_y" ||
+    fail "the drag did not change the view"
+  kill -0 "$pid" 2>/dev/null || fail "the program ended during the drag"
+  ;;
+close)
+  cp "$sample" "$work/tmp400.bmp"
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  sleep 0.3
+  "$send_close" "$id"
+  wait_for_exit || fail "still running after the close request"
+  [ "$status" = 0 ] || fail "exit status $status after closing"
+  ;;
+missing-picture)
+  start_program
+  box="$(wait_for_window "^$name\$")" || fail "no error report box"
+  screenshot "$name-missing-picture.png"
+  if xdotool search --onlyvisible --name 'Waves|Loading image|Initialising OpenGL' >/dev/null 2>&1; then
+    fail "the main window was shown"
+  fi
+  xdotool windowfocus "$box" key Return
+  wait_for_exit || fail "still running after the report was dismissed"
+  [ "$status" != 0 ] || fail "exit status 0 without the picture"
+  grep -q 'tmp400.bmp' "$work/stderr" || fail "the report does not name tmp400.bmp"
+  ;;
+no-opengl)
+  cp "$sample" "$work/tmp400.bmp"
+  export QT_XCB_GL_INTEGRATION=none
+  start_program
+  box="$(wait_for_window "^$name\$")" || fail "no Error box"
+  xdotool search --onlyvisible --name '^Initialising OpenGL\.\.\.$' >/dev/null 2>&1 ||
+    fail "the main window is not showing Initialising OpenGL... behind the box"
+  screenshot "$name-no-opengl.png"
+  xdotool windowfocus "$box" key Return
+  wait_for_exit || fail "still running after the box was dismissed"
+  [ "$status" != 0 ] || fail "exit status 0 without OpenGL"
+  ;;
+*)
+  echo "e2e.sh: unknown scenario $scenario" >&2
+  exit 2
+  ;;
+esac
+echo "PASS ($name $scenario)"

@@ -1,0 +1,124 @@
+// Checks screenshots of a running program's window, taken from the whole X screen.
+//   screenshot_check view SHOT SAMPLE WINDOW-X WINDOW-Y
+//       the view shows the sample picture pixel for pixel on the drawn range 0..394, black beyond
+//   screenshot_check controls SHOT WINDOW-X WINDOW-Y lagoon|shallows
+//       every control of the window has something drawn in its rectangle
+//   screenshot_check changed BEFORE AFTER WINDOW-X WINDOW-Y
+//       the view differs clearly between the two shots
+
+#include <algorithm>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kViewLeft = 16;
+constexpr int kViewTop = 16;
+constexpr int kDrawnSide = 395;
+constexpr int kViewSide = 400;
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+QImage load(const char *path)
+{
+    QImage image(QString::fromLocal8Bit(path));
+    if (image.isNull()) {
+        std::fprintf(stderr, "screenshot_check: cannot read %s\n", path);
+        std::exit(2);
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+int checkView(const QImage &shot, const QImage &sample, QPoint window)
+{
+    const QPoint origin = window + QPoint(kViewLeft, kViewTop);
+    long wrong = 0;
+    for (int y = 0; y < kViewSide; ++y) {
+        for (int x = 0; x < kViewSide; ++x) {
+            const QRgb seen = shot.pixel(origin + QPoint(x, y));
+            // Pixels 395..399 are never drawn and keep the buffer's black.
+            const QRgb expected = (x < kDrawnSide && y < kDrawnSide) ? sample.pixel(x, y) : qRgb(0, 0, 0);
+            // Each channel goes through OpenGL as value / 256, so it may come back one lower.
+            if (channelDistance(seen, expected) > 2) {
+                if (wrong < 5)
+                    std::fprintf(stderr, "view pixel (%d, %d): seen %06x, expected %06x\n", x, y, seen & 0xffffff,
+                                 expected & 0xffffff);
+                ++wrong;
+            }
+        }
+    }
+    std::printf("view: %ld of %d pixels differ from the picture\n", wrong, kViewSide * kViewSide);
+    return wrong == 0 ? 0 : 1;
+}
+
+struct Control {
+    const char *name;
+    QRect rect;
+    bool lagoonOnly;
+};
+
+int checkControls(const QImage &shot, QPoint window, bool lagoon)
+{
+    const std::vector<Control> controls = {
+        {"Picture1", {16, 16, 400, 400}, false},   {"Picture2", {16, 424, 399, 50}, false},
+        {"Picture3", {424, 16, 50, 399}, false},   {"HScroll1", {16, 496, 169, 17}, false},
+        {"HScroll2", {16, 528, 169, 17}, true},    {"Check1", {192, 504, 121, 17}, false},
+        {"Check2", {192, 488, 121, 17}, false},    {"Command1", {408, 488, 65, 33}, false},
+        {"Command2", {328, 488, 73, 33}, false},   {"Label1", {16, 480, 73, 17}, false},
+        {"Label4", {16, 512, 73, 17}, true},       {"Label2", {416, 424, 69, 33}, false},
+        {"Label3", {416, 456, 69, 17}, false},
+    };
+    // A spot of bare window between the column graph and the readouts.
+    const QRgb background = shot.pixel(window + QPoint(480, 420));
+    int failures = 0;
+    for (const Control &control : controls) {
+        if (control.lagoonOnly && !lagoon)
+            continue;
+        int marked = 0;
+        const QRect rect = control.rect.translated(window);
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (channelDistance(shot.pixel(x, y), background) > 40)
+                    ++marked;
+        std::printf("%s: %d marked pixels\n", control.name, marked);
+        if (marked < 15)
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int checkChanged(const QImage &before, const QImage &after, QPoint window)
+{
+    const QPoint origin = window + QPoint(kViewLeft, kViewTop);
+    int changed = 0;
+    for (int y = 0; y < kDrawnSide; ++y)
+        for (int x = 0; x < kDrawnSide; ++x)
+            if (channelDistance(before.pixel(origin + QPoint(x, y)), after.pixel(origin + QPoint(x, y))) > 30)
+                ++changed;
+    std::printf("changed: %d view pixels\n", changed);
+    return changed >= 500 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("view") && argc == 6)
+        return checkView(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
+    if (mode == QLatin1String("controls") && argc == 6)
+        return checkControls(load(argv[2]), QPoint(std::atoi(argv[3]), std::atoi(argv[4])),
+                             QString::fromLocal8Bit(argv[5]) == QLatin1String("lagoon"));
+    if (mode == QLatin1String("changed") && argc == 6)
+        return checkChanged(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
+    std::fprintf(stderr, "usage: screenshot_check view|controls|changed ...\n");
+    return 2;
+}

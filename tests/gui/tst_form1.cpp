@@ -1,0 +1,641 @@
+// Window tests of Form1 in a real X server with real OpenGL: geometry and settings of every control, the
+// handlers, the frame cycle's readouts, the pointer events over the view, the focus order, start-up and
+// shutdown, and the drawn frame read back from the screen buffers.
+
+// Mouse events go through the window as the X server's would: the widget under the pointer, the implicit grab.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "error_report.h"
+#include "form1.h"
+#include "graph_box.h"
+#include "picture1_view.h"
+#include "picture_loader.h"
+#include "program.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(waves::Variant)
+
+namespace waves {
+
+namespace {
+
+constexpr int kDrawn = 395;
+
+// A picture in which neighbouring pixels differ strongly in red and green, so a frame shifted by one pixel
+// anywhere cannot pass for the right one.
+QRgb patternAt(int x, int y)
+{
+    return qRgb((x * 37) % 256, (y * 53) % 256, ((x / 5 + y / 5) % 2) * 200 + 30);
+}
+
+void writePatternPicture(const QString &path)
+{
+    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
+    for (int y = 0; y < kViewSide; ++y)
+        for (int x = 0; x < kViewSide; ++x)
+            image.setPixel(x, y, patternAt(x, y));
+    QVERIFY(image.save(path, "BMP"));
+}
+
+// A channel goes through OpenGL as value / 256 and comes back as a byte out of 255.
+bool channelMatches(int seen, int source)
+{
+    return std::abs(seen - source * 255.0 / 256.0) <= 1.0;
+}
+
+bool pixelMatches(QRgb seen, QRgb source)
+{
+    return channelMatches(qRed(seen), qRed(source)) && channelMatches(qGreen(seen), qGreen(source)) &&
+           channelMatches(qBlue(seen), qBlue(source));
+}
+
+QRect geometryInForm(const QWidget &form, const QWidget &control)
+{
+    return QRect(control.mapTo(&form, QPoint(0, 0)), control.size());
+}
+
+float heightAt(const Form1Model &model, int x, int y)
+{
+    return model.water().mesh()(x, y).height;
+}
+
+bool meshIsFlat(const Form1Model &model)
+{
+    for (int x = 0; x < 80; ++x)
+        for (int y = 0; y < 80; ++y)
+            if (heightAt(model, x, y) != 0.0f)
+                return false;
+    return true;
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_pictureDir;
+    QTemporaryDir m_emptyDir;
+    QString m_startDir;
+
+    // A form through start-up in the folder with the pattern picture, its timer stopped so that each test
+    // runs the ticks it needs itself.
+    std::unique_ptr<Form1> loadedForm(Variant variant)
+    {
+        QDir::setCurrent(m_pictureDir.path());
+        auto form = std::make_unique<Form1>(variant);
+        if (!form->load())
+            return nullptr;
+        form->timer1().stop();
+        QDir::setCurrent(m_startDir);
+        return form;
+    }
+
+    template <typename T>
+    static T *control(Form1 &form, const char *name)
+    {
+        return form.findChild<T *>(QString::fromLatin1(name));
+    }
+
+    static void addVariantRows()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::newRow("lagoon") << Variant::Lagoon;
+        QTest::newRow("shallows") << Variant::Shallows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_pictureDir.isValid());
+        QVERIFY(m_emptyDir.isValid());
+        m_startDir = QDir::currentPath();
+        writePatternPicture(m_pictureDir.filePath(QStringLiteral("tmp400.bmp")));
+    }
+
+    void cleanup() { QDir::setCurrent(m_startDir); }
+
+    void windowFrame_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::addColumn<QSize>("clientSize");
+        QTest::newRow("lagoon") << Variant::Lagoon << QSize(485, 549);
+        QTest::newRow("shallows") << Variant::Shallows << QSize(485, 526);
+    }
+
+    void windowFrame()
+    {
+        QFETCH(Variant, variant);
+        QFETCH(QSize, clientSize);
+        auto form = loadedForm(variant);
+        QVERIFY(form);
+        QCOMPARE(form->size(), clientSize);
+        QCOMPARE(form->minimumSize(), clientSize);
+        QCOMPARE(form->maximumSize(), clientSize);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Waves"));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(form->isVisible());
+    }
+
+    void controlGeometry_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QString>("caption");
+        for (Variant variant : {Variant::Lagoon, Variant::Shallows}) {
+            const QString prefix = applicationName(variant) + QLatin1Char(' ');
+            auto row = [&](const char *name, QRect rect, const char *caption) {
+                QTest::newRow(qPrintable(prefix + QLatin1String(name)))
+                    << variant << QString::fromLatin1(name) << rect << QString::fromLatin1(caption);
+            };
+            row("Picture1", {16, 16, 400, 400}, "");
+            row("Picture2", {16, 424, 399, 50}, "");
+            row("Picture3", {424, 16, 50, 399}, "");
+            row("HScroll1", {16, 496, 169, 17}, "");
+            row("Check1", {192, 504, 121, 17}, "Rain");
+            row("Check2", {192, 488, 121, 17}, "Optimisations");
+            row("Command1", {408, 488, 65, 33}, "RESET");
+            row("Command2", {328, 488, 73, 33}, "Wall Toggle");
+            row("Label1", {16, 480, 73, 17}, "Viscosity:");
+            row("Label2", {416, 424, 73, 33}, "");
+            row("Label3", {416, 456, 89, 17}, "");
+            if (hasDistortion(variant)) {
+                row("HScroll2", {16, 528, 169, 17}, "");
+                row("Label4", {16, 512, 73, 17}, "Distortion:");
+            }
+        }
+    }
+
+    void controlGeometry()
+    {
+        QFETCH(Variant, variant);
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        QFETCH(QString, caption);
+        auto form = loadedForm(variant);
+        QVERIFY(form);
+        QWidget *widget = form->findChild<QWidget *>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QVERIFY(widget->isVisible());
+        QCOMPARE(geometryInForm(*form, *widget), rect);
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            QCOMPARE(label->text(), caption);
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            QCOMPARE(button->text(), caption);
+        else
+            QVERIFY(caption.isEmpty());
+    }
+
+    void pictureBordersLieOutside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Picture1") << QStringLiteral("Picture1");
+        QTest::newRow("Picture2") << QStringLiteral("Picture2");
+        QTest::newRow("Picture3") << QStringLiteral("Picture3");
+    }
+
+    void pictureBordersLieOutside()
+    {
+        QFETCH(QString, name);
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *box = form->findChild<QWidget *>(name);
+        auto *border = form->findChild<QFrame *>(name + QStringLiteral("Border"));
+        QVERIFY(box && border);
+        QCOMPARE(border->frameShadow(), QFrame::Sunken);
+        QVERIFY(border->frameWidth() > 0);
+        // The drawing area keeps the box's full size; the border surrounds it.
+        QCOMPARE(QRect(border->mapTo(form.get(), border->contentsRect().topLeft()), border->contentsRect().size()),
+                 geometryInForm(*form, *box));
+    }
+
+    void shallowsHasNoDistortionControl()
+    {
+        auto form = loadedForm(Variant::Shallows);
+        QVERIFY(form);
+        QVERIFY(!form->findChild<QWidget *>(QStringLiteral("HScroll2")));
+        QVERIFY(!form->findChild<QWidget *>(QStringLiteral("Label4")));
+        QCOMPARE(form->model().distortion(), 0);
+    }
+
+    void sliderSettings_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::newRow("HScroll1") << QStringLiteral("HScroll1") << 1 << 100 << 1;
+        QTest::newRow("HScroll2") << QStringLiteral("HScroll2") << 2 << 100 << 20;
+    }
+
+    void sliderSettings()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *slider = form->findChild<QScrollBar *>(name);
+        QVERIFY(slider);
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        QCOMPARE(slider->minimum(), minimum);
+        QCOMPARE(slider->maximum(), maximum);
+        QCOMPARE(slider->value(), value);
+        QCOMPARE(slider->singleStep(), 1);
+        QCOMPARE(slider->pageStep(), 1);
+        QVERIFY(!slider->hasTracking());
+    }
+
+    void checkBoxStates()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *rain = control<QCheckBox>(*form, "Check1");
+        auto *optimisations = control<QCheckBox>(*form, "Check2");
+        QVERIFY(rain && optimisations);
+        QVERIFY(!rain->isChecked());
+        QVERIFY(rain->isEnabled());
+        QVERIFY(optimisations->isChecked());
+        QVERIFY(!optimisations->isEnabled());
+        QTest::mouseClick(optimisations, Qt::LeftButton);
+        QVERIFY(optimisations->isChecked());
+    }
+
+    void viscositySlider_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<float>("damping");
+        QTest::newRow("left end") << 1 << 0.99f;
+        QTest::newRow("37") << 37 << 0.63f;
+        QTest::newRow("right end") << 100 << 0.0f;
+    }
+
+    void viscositySlider()
+    {
+        QFETCH(int, value);
+        QFETCH(float, damping);
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *slider = control<QScrollBar>(*form, "HScroll1");
+        slider->setValue(value == 1 ? 50 : 1);
+        slider->setValue(value);
+        QCOMPARE(form->model().water().damping(), damping);
+    }
+
+    void draggedThumbChangesNothingUntilReleased()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *slider = control<QScrollBar>(*form, "HScroll1");
+        slider->setSliderDown(true);
+        slider->setSliderPosition(60);
+        QCOMPARE(form->model().water().damping(), 0.99f);
+        slider->setSliderDown(false);
+        QCOMPARE(slider->value(), 60);
+        QCOMPARE(form->model().water().damping(), 0.4f);
+    }
+
+    void sliderArrowAndKeySteps()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *slider = control<QScrollBar>(*form, "HScroll2");
+        slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(slider->value(), 21);
+        slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(slider->value(), 22);
+        QCOMPARE(form->model().distortion(), 22);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Left);
+        QCOMPARE(slider->value(), 21);
+        QCOMPARE(form->model().distortion(), 21);
+        QTest::keyClick(slider, Qt::Key_Right);
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(slider->value(), 23);
+        QCOMPARE(form->model().distortion(), 23);
+    }
+
+    void distortionSlider_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("minimum") << 2;
+        QTest::newRow("55") << 55;
+        QTest::newRow("maximum") << 100;
+    }
+
+    void distortionSlider()
+    {
+        QFETCH(int, value);
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        QCOMPARE(form->model().distortion(), 20);
+        control<QScrollBar>(*form, "HScroll2")->setValue(value);
+        QCOMPARE(form->model().distortion(), value);
+        control<QScrollBar>(*form, "HScroll2")->setValue(0);
+        QCOMPARE(form->model().distortion(), 2);
+    }
+
+    void wallToggleAlternates()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *button = control<QPushButton>(*form, "Command2");
+        QCOMPARE(form->model().water().wallMode(), 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form->model().water().wallMode(), -1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form->model().water().wallMode(), 0);
+    }
+
+    void resetFlattensTheWater()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *view = control<QWidget>(*form, "Picture1");
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(!meshIsFlat(form->model()));
+        QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+        QVERIFY(meshIsFlat(form->model()));
+    }
+
+    void tickWritesReadouts_data() { addVariantRows(); }
+
+    void tickWritesReadouts()
+    {
+        QFETCH(Variant, variant);
+        auto form = loadedForm(variant);
+        QVERIFY(form);
+        auto *label2 = control<QLabel>(*form, "Label2");
+        auto *label3 = control<QLabel>(*form, "Label3");
+        QVERIFY(label2->text().isEmpty());
+        QVERIFY(label3->text().isEmpty());
+        const QRegularExpression timing(QStringLiteral("^D: (0|[1-9][0-9]*)\r\nS: (0|[1-9][0-9]*)$"));
+        const QStringList drawnPixels = {QStringLiteral("156025"), QStringLiteral("3925"), QStringLiteral("3925")};
+        for (const QString &expected : drawnPixels) {
+            form->tick();
+            QVERIFY2(timing.match(label2->text()).hasMatch(), qPrintable(label2->text()));
+            QCOMPARE(label2->text(), QString::fromStdString(form->model().label2()));
+            QCOMPARE(label3->text(), expected);
+        }
+    }
+
+    void timerRunsTheFrameCycle()
+    {
+        QDir::setCurrent(m_pictureDir.path());
+        Form1 form(Variant::Lagoon);
+        QVERIFY(!form.timer1().isActive());
+        QVERIFY(form.load());
+        QVERIFY(form.timer1().isActive());
+        QCOMPARE(form.timer1().interval(), 50);
+        QTRY_COMPARE(control<QLabel>(form, "Label3")->text(), QStringLiteral("3925"));
+    }
+
+    void rainFallsOnlyWhenChecked()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        form->tick();
+        QVERIFY(meshIsFlat(form->model()));
+        control<QCheckBox>(*form, "Check1")->setChecked(true);
+        form->tick();
+        QVERIFY(!meshIsFlat(form->model()));
+        control<QCheckBox>(*form, "Check1")->setChecked(false);
+        QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+        form->tick();
+        QVERIFY(meshIsFlat(form->model()));
+    }
+
+    void pointerEventsReachTheWater()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *view = control<QWidget>(*form, "Picture1");
+        const WaterModel &water = form->model().water();
+
+        QTest::mouseMove(view, QPoint(123, 45));
+        QCOMPARE(water.curX(), 123);
+        QCOMPARE(water.curY(), 45);
+        QCOMPARE(water.mouseDown(), 0);
+        QVERIFY(meshIsFlat(form->model()));
+
+        // The press at (100, 200) dents mesh node (20, 40).
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 200));
+        QCOMPARE(water.mouseDown(), -1);
+        QCOMPARE(heightAt(form->model(), 20, 40), -100.0f);
+
+        // With the button held, moves and the release outside the view still arrive, clamped to the grid.
+        QTest::mouseMove(view, QPoint(-40, 470));
+        QCOMPARE(water.curX(), 0);
+        QCOMPARE(water.curY(), 399);
+        QVERIFY(heightAt(form->model(), 0, 79) < 0.0f);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(-40, 470));
+        QCOMPARE(water.mouseDown(), 0);
+    }
+
+    void graphsArePlotted()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *rowGraph = control<GraphBox>(*form, "Picture2");
+        auto *columnGraph = control<GraphBox>(*form, "Picture3");
+        const QRgb background = rowGraph->image().pixel(0, 0);
+        QCOMPARE(background, form->palette().color(QPalette::Window).rgb());
+        form->tick();
+        // A flat surface plots line 25 of the row graph and column 25 of the column graph, nothing else.
+        for (int i = 0; i < 399; ++i) {
+            for (int v = 0; v < 50; ++v) {
+                const QRgb expected = v == 25 ? qRgb(0, 0, 0) : background;
+                QCOMPARE(rowGraph->image().pixel(i, v), expected);
+                QCOMPARE(columnGraph->image().pixel(v, i), expected);
+            }
+        }
+        // After a dent under the pointer, each box shows one black pixel per sample, where the heights put it.
+        auto *view = control<QWidget>(*form, "Picture1");
+        QTest::mouseMove(view, QPoint(200, 210));
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 210));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 210));
+        form->tick();
+        const HeightMap &heights = form->model().water().heightMap();
+        QVERIFY(graphPosition(heights(200, 210).height) < 25);
+        for (int i = 0; i < 399; ++i) {
+            const int rowValue = graphPosition(heights(i, 210).height);
+            const int columnValue = graphPosition(heights(200, i).height);
+            for (int v = 0; v < 50; ++v) {
+                QCOMPARE(rowGraph->image().pixel(i, v), v == rowValue ? qRgb(0, 0, 0) : background);
+                QCOMPARE(columnGraph->image().pixel(v, i), v == columnValue ? qRgb(0, 0, 0) : background);
+            }
+        }
+    }
+
+    void focusOrder_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::addColumn<QStringList>("order");
+        const QStringList common = {"Picture1", "Picture2", "Picture3", "HScroll1", "Check1", "Command1", "Command2"};
+        QTest::newRow("lagoon") << Variant::Lagoon << (common + QStringList{"HScroll2"});
+        QTest::newRow("shallows") << Variant::Shallows << common;
+    }
+
+    void focusOrder()
+    {
+        QFETCH(Variant, variant);
+        QFETCH(QStringList, order);
+        auto form = loadedForm(variant);
+        QVERIFY(form);
+        QWidget *first = control<QWidget>(*form, "Picture1");
+        QStringList seen;
+        QWidget *widget = first;
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() && widget != form.get())
+                seen << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != first && seen.size() <= order.size());
+        QCOMPARE(seen, order);
+        for (QLabel *label : form->findChildren<QLabel *>())
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+
+    void startupCaptions()
+    {
+        QDir::setCurrent(m_pictureDir.path());
+        Form1 form(Variant::Shallows);
+        QStringList captions;
+        QList<bool> visible;
+        connect(&form, &QWidget::windowTitleChanged, &form, [&](const QString &title) {
+            captions << title;
+            visible << form.isVisible();
+        });
+        QVERIFY(form.load());
+        QCOMPARE(captions, (QStringList{"Loading image...", "Initialising OpenGL...", "Waves"}));
+        QCOMPARE(visible, (QList<bool>{false, false, true}));
+    }
+
+    void missingPictureEndsStartupBeforeShowing()
+    {
+        QDir::setCurrent(m_emptyDir.path());
+        Form1 form(Variant::Lagoon);
+        try {
+            form.load();
+            QFAIL("start-up went on without tmp400.bmp");
+        } catch (const PictureError &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("tmp400.bmp")), error.what());
+        }
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Loading image..."));
+        QVERIFY(!form.timer1().isActive());
+    }
+
+    void openGLErrorBox()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("lagoon"));
+        QMessageBox box;
+        setUpOpenGLErrorBox(box);
+        QCOMPARE(box.text(), QStringLiteral("Error"));
+        QCOMPARE(box.icon(), QMessageBox::NoIcon);
+        QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.windowTitle(), QStringLiteral("lagoon"));
+        QVERIFY(box.button(QMessageBox::Ok)->icon().isNull());
+    }
+
+    void closingReleasesTheContext()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        form->timer1().start();
+        auto *view = control<Picture1View>(*form, "Picture1");
+        QVERIFY(view->isReady());
+        QCOMPARE(view->closeCount(), 0);
+        QVERIFY(form->close());
+        QVERIFY(!view->isReady());
+        QVERIFY(!form->timer1().isActive());
+        QVERIFY(view->gridImage().isNull());
+        QCOMPARE(view->closeCount(), 1);
+        view->closeGL();
+        QCOMPARE(view->closeCount(), 1);
+    }
+
+    void frameShowsThePicturePixelForPixel_data() { addVariantRows(); }
+
+    void frameShowsThePicturePixelForPixel()
+    {
+        QFETCH(Variant, variant);
+        auto form = loadedForm(variant);
+        QVERIFY(form);
+        auto *view = control<Picture1View>(*form, "Picture1");
+        form->tick();
+        // On calm water every drawn pixel shows its own source pixel; 395..399 are never drawn and stay black.
+        const QImage grid = view->gridImage();
+        QCOMPARE(grid.size(), QSize(kViewSide, kViewSide));
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = view->devicePixelRatioF();
+        QCOMPARE(shown.size(), QSize(qRound(kViewSide * ratio), qRound(kViewSide * ratio)));
+        int wrongGrid = 0;
+        int wrongShown = 0;
+        for (int y = 0; y < kViewSide; ++y) {
+            for (int x = 0; x < kViewSide; ++x) {
+                const QRgb source = (x < kDrawn && y < kDrawn) ? patternAt(x, y) : qRgb(0, 0, 0);
+                if (!pixelMatches(grid.pixel(x, y), source))
+                    ++wrongGrid;
+            }
+        }
+        // Every device pixel of the view shows the grid pixel under it: nothing left out, no gaps when scaled.
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const int gridX = int(x / ratio);
+                const int gridY = int(y / ratio);
+                const QRgb source = (gridX < kDrawn && gridY < kDrawn) ? patternAt(gridX, gridY) : qRgb(0, 0, 0);
+                if (!pixelMatches(shown.pixel(x, y), source))
+                    ++wrongShown;
+            }
+        }
+        QCOMPARE(wrongGrid, 0);
+        QCOMPARE(wrongShown, 0);
+    }
+
+    void undrawnCellsKeepTheirPicture()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *view = control<Picture1View>(*form, "Picture1");
+        form->tick();
+        const QImage first = view->gridImage();
+        form->tick();
+        QCOMPARE(control<QLabel>(*form, "Label3")->text(), QStringLiteral("3925"));
+        QCOMPARE(view->gridImage(), first);
+
+        // A dent in the middle changes the middle; a corner far from it keeps the first frame.
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 200));
+        for (int i = 0; i < 4; ++i)
+            form->tick();
+        const QImage later = view->gridImage();
+        QVERIFY(later.copy(150, 150, 100, 100) != first.copy(150, 150, 100, 100));
+        QCOMPARE(later.copy(0, 0, 40, 40), first.copy(0, 0, 40, 40));
+    }
+};
+
+} // namespace waves
+
+QTEST_MAIN(waves::Form1Test)
+#include "tst_form1.moc"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs one command inside a private Xvfb server with Mesa's GLX and stops the server afterwards.
+#   with_xvfb.sh [--no-glx] [--] COMMAND [ARG...]
+# --no-glx starts the server without its GLX extension, so no OpenGL context can be had on it.
+# The server picks a free display itself (-displayfd), so parallel tests never collide.
+set -euo pipefail
+
+glx=(+extension GLX)
+if [ "${1:-}" = "--no-glx" ]; then
+  glx=(-extension GLX)
+  shift
+fi
+if [ "${1:-}" = "--" ]; then
+  shift
+fi
+
+fifo_dir="$(mktemp -d)"
+mkfifo "$fifo_dir/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "${glx[@]}" \
+  3>"$fifo_dir/display" >"$fifo_dir/xvfb.log" 2>&1 &
+server=$!
+
+stop_server() {
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -rf "$fifo_dir"
+}
+trap stop_server EXIT
+
+# The server writes its display number once it accepts clients.
+display=""
+if ! read -r -t 20 display <"$fifo_dir/display" || [ -z "$display" ]; then
+  echo "with_xvfb.sh: Xvfb did not start" >&2
+  cat "$fifo_dir/xvfb.log" >&2 || true
+  exit 2
+fi
+
+export DISPLAY=":$display"
+export QT_QPA_PLATFORM=xcb
+export LIBGL_ALWAYS_SOFTWARE=1
+unset WAYLAND_DISPLAY
+set +e
+"$@"
+status=$?
+set -e
+exit "$status"
