@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cfenv>
 #include <cstdint>
 #include <stdexcept>
 
@@ -17,15 +19,16 @@ namespace detail {
 
 // Round half to even through truncation, independent of the floating-point rounding mode.
 // The caller has checked that value lies within the 64-bit range.
+// Written without branches: the fraction of a height is random from one pixel to the next, and a
+// mispredicted branch per conversion used to cost more than the whole conversion.
 inline std::int64_t roundHalfEven(double value)
 {
-    auto whole = static_cast<std::int64_t>(value);
+    const auto whole = static_cast<std::int64_t>(value);
     const double fraction = value - static_cast<double>(whole); // exact
-    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0))
-        ++whole;
-    else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0))
-        --whole;
-    return whole;
+    const std::int64_t odd = whole & 1;
+    const std::int64_t up = static_cast<std::int64_t>(fraction > 0.5) | (static_cast<std::int64_t>(fraction == 0.5) & odd);
+    const std::int64_t down = static_cast<std::int64_t>(fraction < -0.5) | (static_cast<std::int64_t>(fraction == -0.5) & odd);
+    return whole + up - down; // at most one of up and down is 1
 }
 
 template <typename Int>
@@ -62,6 +65,26 @@ inline std::int16_t floorToInt16(double value)
     if (static_cast<double>(whole) > value)
         --whole;
     return static_cast<std::int16_t>(whole);
+}
+
+/// True while the floating-point unit rounds to nearest, ties to even (its default), the mode that
+/// roundInDefaultMode relies on.
+inline bool defaultRoundingInForce()
+{
+    return std::fegetround() == FE_TONEAREST;
+}
+
+/// Rounds to the nearest integer, ties to even, with a single addition: exact for |value| < 2^51 while
+/// defaultRoundingInForce() holds. Nothing is checked; a NaN, an infinity or a value beyond 2^51 gives a result
+/// of magnitude 2^51 or more, so a caller that checks the result's range (and converts through roundToInt16 or
+/// roundToInt32 when it fails) gets exactly what those give. For loops over every pixel.
+inline std::int64_t roundInDefaultMode(double value)
+{
+    // Adding 1.5 x 2^52 leaves no fraction bits: the hardware rounding does the work, and the integer
+    // stands in the low bits of the sum.
+    constexpr double kShift = 0x1.8p52;
+    const double shifted = value + kShift;
+    return static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kShift));
 }
 
 /// 16-bit two's-complement wrap-around: integer sums and differences of 16-bit values wrap on purpose.
