@@ -111,23 +111,36 @@ void WaterModel::simulateMesh()
 
 void WaterModel::interpolate()
 {
+    // The weights as doubles, converted once instead of for every cell.
+    double weight[kCellPixels];
+    double complement[kCellPixels];
+    for (int k = 0; k < kCellPixels; ++k) {
+        weight[k] = kWeights[k].weight;
+        complement[k] = kWeights[k].complement;
+    }
     for (int i = 0; i <= kPreparedLast; ++i) {
+        const MeshNode *near = m_mesh.column(i) - Mesh::kFirst;
+        const MeshNode *far = m_mesh.column(i + 1) - Mesh::kFirst;
         for (int j = 0; j <= kPreparedLast; ++j) {
-            const double h00 = m_mesh(i, j).height;
-            const double h01 = m_mesh(i, j + 1).height;
-            const double h10 = m_mesh(i + 1, j).height;
-            const double h11 = m_mesh(i + 1, j + 1).height;
+            const double h00 = near[j].height;
+            const double h01 = near[j + 1].height;
+            const double h10 = far[j].height;
+            const double h11 = far[j + 1].height;
+            // The two inner brackets do not depend on dx: each is formed once per dy, exactly as the full
+            // expression would form it.
+            double nearSide[kCellPixels];
+            double farSide[kCellPixels];
+            for (int dy = 0; dy < kCellPixels; ++dy) {
+                nearSide[dy] = h00 * complement[dy] + h01 * weight[dy];
+                farSide[dy] = h10 * complement[dy] + h11 * weight[dy];
+            }
             for (int dx = 0; dx < kCellPixels; ++dx) {
-                const double bx = kWeights[dx].weight;
-                const double cx = kWeights[dx].complement;
+                const double bx = weight[dx];
+                const double cx = complement[dx];
                 MeshNode *column = &m_heightMap(kCellPixels * i + dx, kCellPixels * j);
-                for (int dy = 0; dy < kCellPixels; ++dy) {
-                    const double by = kWeights[dy].weight;
-                    const double cy = kWeights[dy].complement;
-                    // One rounding, at the store, after this exact order of operations.
-                    const double height = ((h00 * cy + h01 * by) * cx) + ((h10 * cy + h11 * by) * bx);
-                    column[dy].height = static_cast<float>(height);
-                }
+                // One rounding, at the store, after this exact order of operations.
+                for (int dy = 0; dy < kCellPixels; ++dy)
+                    column[dy].height = static_cast<float>((nearSide[dy] * cx) + (farSide[dy] * bx));
             }
         }
     }
