@@ -46,7 +46,7 @@ public:
 private:
     template <typename OffsetRule>
     void drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, bool forceRefresh,
-                   const OffsetRule &offsetOf);
+                   const OffsetRule &rule);
 
     Variant m_variant;
     RefractionTable m_refraction;
@@ -62,6 +62,13 @@ private:
 std::int16_t shadeForHeight(float height);
 
 /// The point of pixel (x, y) whose source channels and shade are given.
-FramePoint makeFramePoint(std::int16_t red, std::int16_t green, std::int16_t blue, float vertexX, float vertexY);
+inline FramePoint makeFramePoint(std::int16_t red, std::int16_t green, std::int16_t blue, float vertexX, float vertexY)
+{
+    // Divided by 256, not 255: full white with no shade stays just below 1. Every 16-bit value over 256 is
+    // exact in a float, so scaling the float by 2^-8 gives the very quotient of the division.
+    constexpr float kScale = 1.0f / 256.0f;
+    return {static_cast<float>(red) * kScale, static_cast<float>(green) * kScale, static_cast<float>(blue) * kScale, vertexX,
+            vertexY};
+}
 
 } // namespace waves

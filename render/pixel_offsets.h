@@ -41,6 +41,9 @@ public:
         return refractionFactor(difference, m_distortion);
     }
 
+    /// The factor of difference 0; the factors of -kLimit..kLimit lie around it. Valid after prepare.
+    const double *centre() const { return m_factors.data() + kLimit; }
+
 private:
     std::vector<double> m_factors;
     std::int16_t m_distortion = 0;
@@ -54,6 +57,53 @@ inline PixelOffset refractionOffset(const HeightMap &heightMap, const Refraction
     const std::int16_t dI = roundToInt16(static_cast<double>(heightMap(x + 1, y).height) - heightMap(x - 1, y).height);
     const std::int16_t dJ = roundToInt16(static_cast<double>(heightMap(x, y + 1).height) - heightMap(x, y - 1).height);
     return {roundToInt16(height * table.factor(dI)), roundToInt16(height * table.factor(dJ))};
+}
+
+/// Heights up to this magnitude take the fast offset paths: their differences stay within the refraction
+/// table and every offset, shade and colour sum far inside 16 bits.
+inline constexpr float kFastHeightLimit = 1024.0f;
+
+/// The five heights an offset depends on: the pixel's own and its neighbours along x and along y.
+struct PixelHeights {
+    float centre;
+    float left;  ///< x - 1
+    float right; ///< x + 1
+    float up;    ///< y - 1
+    float down;  ///< y + 1
+};
+
+/// refractionOffset for a pixel whose own height is within kFastHeightLimit, rounding in the default mode
+/// (defaultRoundingInForce() must hold). Returns false, leaving offset alone, when a rounded difference falls
+/// outside the table (a neighbour out of range or not a number): refractionOffset must then decide.
+inline bool refractionOffsetFast(const double *factors, const PixelHeights &h, PixelOffset &offset)
+{
+    // Float differences are exact in double, so the rounded difference is the one refractionOffset gets.
+    const std::int64_t dI = roundInDefaultMode(static_cast<double>(h.right) - static_cast<double>(h.left));
+    const std::int64_t dJ = roundInDefaultMode(static_cast<double>(h.down) - static_cast<double>(h.up));
+    constexpr auto kSpan = static_cast<std::uint64_t>(2 * RefractionTable::kLimit);
+    const bool inTable = (static_cast<std::uint64_t>(dI + RefractionTable::kLimit) <= kSpan) &
+                         (static_cast<std::uint64_t>(dJ + RefractionTable::kLimit) <= kSpan);
+    if (!inTable)
+        return false;
+    const double height = h.centre;
+    offset = {static_cast<std::int16_t>(roundInDefaultMode(height * factors[dI])),
+              static_cast<std::int16_t>(roundInDefaultMode(height * factors[dJ]))};
+    return true;
+}
+
+/// gradientOffset for a pixel whose own height is within kFastHeightLimit, rounding in the default mode.
+/// Returns false, leaving offset alone, when a neighbour is out of range or not a number.
+inline bool gradientOffsetFast(const PixelHeights &h, PixelOffset &offset)
+{
+    const double height = h.centre;
+    // Halving is exact, so multiplying by 0.5 gives the quotient of the division by 2.
+    const std::int64_t dx = roundInDefaultMode((static_cast<double>(h.right) - height) * 0.5);
+    const std::int64_t dy = roundInDefaultMode((static_cast<double>(h.down) - height) * 0.5);
+    constexpr std::uint64_t kSpan = 2 * 2048;
+    if (!((static_cast<std::uint64_t>(dx + 2048) <= kSpan) & (static_cast<std::uint64_t>(dy + 2048) <= kSpan)))
+        return false;
+    offset = {static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy)};
+    return true;
 }
 
 /// The gradient offsets of pixel (x, y): half the forward height difference along each axis.
