@@ -47,7 +47,9 @@ public:
     /// One frame cycle: draw and present, simulate, readouts, graphs, rain when "Rain" is checked.
     void tick();
 
+    /// The water, the picture planes, the parameters and the readout texts behind the controls.
     Form1Model &model() { return m_model; }
+    /// The frame clock, `Timer1`: 50 ms, started at the end of start-up.
     QTimer &timer1() { return m_timer1; }
 
 protected:

@@ -15,6 +15,7 @@ class Picture1View : public QWidget, public FramePresenter {
     Q_OBJECT
 
 public:
+    /// A 400 x 400 view with mouse tracking on, showing black until initGL.
     explicit Picture1View(QWidget *parent = nullptr);
     ~Picture1View() override;
 

@@ -19,7 +19,9 @@ namespace waves {
 /// image to be shown.
 class GlPointCanvas {
 public:
+    /// No context yet: create makes it.
     GlPointCanvas();
+    /// Deletes the context if destroy has not.
     ~GlPointCanvas();
     GlPointCanvas(const GlPointCanvas &) = delete;
     GlPointCanvas &operator=(const GlPointCanvas &) = delete;
@@ -29,6 +31,7 @@ public:
     bool create();
     /// Lets go of the context and deletes it with the grid; the canvas draws nothing afterwards.
     void destroy();
+    /// True between a successful create and destroy.
     bool isCreated() const { return m_context != nullptr; }
 
     /// Makes the context current and draws the points into the grid, one glBegin/glEnd pair, colour before

@@ -96,10 +96,17 @@ picture)
   expected_height=549
   [ "$name" = "shallows" ] && expected_height=526
   [ "$width" = 485 ] && [ "$height" = "$expected_height" ] || fail "client area ${width}x${height}"
-  # A few ticks: the first draws the whole view, and the readouts get written.
-  sleep 1
-  screenshot "$name-start.png"
-  "$check" view "$artefacts/$name-start.png" "$sample" "$win_x" "$win_y" || fail "the view does not show the picture"
+  # The first tick draws the whole view and writes the readouts; a busy machine may take a while to get there.
+  shown=""
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    screenshot "$name-start.png"
+    if "$check" view "$artefacts/$name-start.png" "$sample" "$win_x" "$win_y"; then
+      shown=yes
+      break
+    fi
+  done
+  [ -n "$shown" ] || fail "the view does not show the picture"
   "$check" controls "$artefacts/$name-start.png" "$win_x" "$win_y" "$name" || fail "a control is missing"
 
   # A stroke across the view with real pointer events, ending outside the view with the button still held.
