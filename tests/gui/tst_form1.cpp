@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -313,6 +315,34 @@ private slots:
         slider->setSliderDown(false);
         QCOMPARE(slider->value(), 60);
         QCOMPARE(form->model().water().damping(), 0.4f);
+    }
+
+    void draggingTheThumbWithThePointer()
+    {
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *slider = control<QScrollBar>(*form, "HScroll2");
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = Qt::Horizontal;
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.singleStep = slider->singleStep();
+        option.pageStep = slider->pageStep();
+        option.subControls = QStyle::SC_All;
+        const QPoint thumb =
+            slider->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, slider).center();
+        QTest::mousePress(slider, Qt::LeftButton, {}, thumb);
+        QTest::mouseMove(slider, thumb + QPoint(40, 0));
+        QVERIFY(slider->isSliderDown());
+        QVERIFY(slider->sliderPosition() > 20);
+        QCOMPARE(slider->value(), 20);
+        QCOMPARE(form->model().distortion(), 20);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, thumb + QPoint(40, 0));
+        QVERIFY(slider->value() > 20);
+        QCOMPARE(form->model().distortion(), slider->value());
     }
 
     void sliderArrowAndKeySteps()

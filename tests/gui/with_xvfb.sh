@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one command inside a private Xvfb server with Mesa's GLX and stops the server afterwards.
 #   with_xvfb.sh [--no-glx] [--] COMMAND [ARG...]
-# --no-glx starts the server without its GLX extension, so no OpenGL context can be had on it.
+# --no-glx starts the server without its GLX extension (Qt then still gets OpenGL through EGL).
+# WAVES_XVFB_SCREEN sets the screen size and depth (default 1024x768x24).
 # The server picks a free display itself (-displayfd), so parallel tests never collide.
 set -euo pipefail
 
@@ -16,7 +17,7 @@ fi
 
 fifo_dir="$(mktemp -d)"
 mkfifo "$fifo_dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "${glx[@]}" \
+Xvfb -displayfd 3 -screen 0 "${WAVES_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset "${glx[@]}" \
   3>"$fifo_dir/display" >"$fifo_dir/xvfb.log" 2>&1 &
 server=$!
 

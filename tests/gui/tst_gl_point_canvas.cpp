@@ -1,0 +1,139 @@
+// The view's OpenGL canvas in a real X server with Mesa: the context request, where each point lands in the
+// 400 x 400 grid, and that the grid keeps what earlier frames drew.
+
+#include "gl_point_canvas.h"
+#include "gl_view_format.h"
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QTest>
+
+#include <vector>
+
+namespace waves {
+
+namespace {
+
+// The renderer's mapping of a pixel to OpenGL's normalised coordinates: x to the right, y turned upwards.
+FramePoint pointAt(int x, int y, std::int16_t red, std::int16_t green, std::int16_t blue)
+{
+    return makeFramePoint(red, green, blue, static_cast<float>(2.0 * x / 400.0 - 1.0),
+                          static_cast<float>(1.0 - 2.0 * y / 400.0));
+}
+
+// A channel sent as value / 256 comes back as a byte out of 255.
+bool channelMatches(int seen, int sent)
+{
+    return std::abs(seen - sent * 255.0 / 256.0) <= 1.0;
+}
+
+int litPixels(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0)
+                ++lit;
+    return lit;
+}
+
+} // namespace
+
+class GlPointCanvasTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contextRequest()
+    {
+        const QSurfaceFormat format = viewSurfaceFormat();
+        QCOMPARE(format.renderableType(), QSurfaceFormat::OpenGL);
+        QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
+        QCOMPARE(format.redBufferSize(), 8);
+        QCOMPARE(format.greenBufferSize(), 8);
+        QCOMPARE(format.blueBufferSize(), 8);
+        QCOMPARE(format.alphaBufferSize(), 0);
+        QCOMPARE(format.depthBufferSize(), 32);
+        QCOMPARE(format.swapBehavior(), QSurfaceFormat::DoubleBuffer);
+    }
+
+    void createMakesTheContextCurrentOnABlackGrid()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        QVERIFY(canvas.isCreated());
+        QOpenGLContext *current = QOpenGLContext::currentContext();
+        QVERIFY(current);
+        QVERIFY(current->format().profile() != QSurfaceFormat::CoreProfile);
+        QCOMPARE(canvas.image().size(), QSize(400, 400));
+        QCOMPARE(litPixels(canvas.image()), 0);
+    }
+
+    void pointLandsOnItsPixel_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("top left") << 0 << 0;
+        QTest::newRow("top right of the drawn range") << 394 << 0;
+        QTest::newRow("bottom left of the drawn range") << 0 << 394;
+        QTest::newRow("bottom right of the drawn range") << 394 << 394;
+        QTest::newRow("1, 1") << 1 << 1;
+        QTest::newRow("inside") << 200 << 137;
+        QTest::newRow("never drawn by frames, still one to one") << 399 << 399;
+    }
+
+    void pointLandsOnItsPixel()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        const std::vector<FramePoint> points = {pointAt(x, y, 200, 100, 50)};
+        canvas.drawPoints(points);
+        const QImage &grid = canvas.image();
+        const QRgb seen = grid.pixel(x, y);
+        QVERIFY2(channelMatches(qRed(seen), 200) && channelMatches(qGreen(seen), 100) && channelMatches(qBlue(seen), 50),
+                 qPrintable(QString::number(seen, 16)));
+        QCOMPARE(litPixels(grid), 1);
+    }
+
+    void colourOutsideTheRangeIsClamped()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        const std::vector<FramePoint> points = {pointAt(10, 10, 345, -1, 128)};
+        canvas.drawPoints(points);
+        const QRgb seen = canvas.image().pixel(10, 10);
+        QCOMPARE(qRed(seen), 255);
+        QCOMPARE(qGreen(seen), 0);
+        QVERIFY(channelMatches(qBlue(seen), 128));
+    }
+
+    void gridKeepsEarlierFrames()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        canvas.drawPoints(std::vector<FramePoint>{pointAt(5, 6, 255, 0, 0)});
+        canvas.drawPoints(std::vector<FramePoint>{pointAt(7, 8, 0, 255, 0)});
+        canvas.drawPoints({});
+        QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
+        QVERIFY(qGreen(canvas.image().pixel(7, 8)) > 250);
+        QCOMPARE(litPixels(canvas.image()), 2);
+    }
+
+    void destroyLetsGoOfTheContext()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        canvas.destroy();
+        QVERIFY(!canvas.isCreated());
+        QVERIFY(canvas.image().isNull());
+        QVERIFY(!QOpenGLContext::currentContext());
+        canvas.drawPoints(std::vector<FramePoint>{pointAt(5, 6, 255, 0, 0)});
+        QVERIFY(canvas.image().isNull());
+    }
+};
+
+} // namespace waves
+
+QTEST_MAIN(waves::GlPointCanvasTest)
+#include "tst_gl_point_canvas.moc"
