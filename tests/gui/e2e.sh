@@ -2,7 +2,8 @@
 # One end-to-end run of a real program binary under the X server that with_xvfb.sh started.
 #   e2e.sh SCENARIO PROGRAM SAMPLE ARTEFACT-DIR SCREENSHOT-CHECK SEND-CLOSE
 # Scenarios:
-#   picture          the window shows the picture and its controls; a pointer drag changes the view
+#   picture          the window shows the picture and its controls; a pointer drag changes the view, "RESET"
+#                    brings the still picture back, "Rain" changes it again
 #   close            the close request ends the program with status 0
 #   missing-picture  without tmp400.bmp: a report naming the file, no window, non-zero status
 #   no-opengl        with Qt's X11 OpenGL integration off: the "Error" box, then a non-zero status
@@ -82,6 +83,21 @@ window_position() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# Takes screenshots into ARTEFACT-DIR/$2 until the view shows the picture $3, for up to 10 s: a busy machine
+# may take a while to reach the next tick.
+wait_for_view_check() {
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    screenshot "$2"
+    if "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y" >/dev/null; then
+      "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
+      return 0
+    fi
+  done
+  "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
+  return 1
+}
+
 # Screen position of view pixel (x, y).
 view_point() {
   echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
@@ -96,17 +112,8 @@ picture)
   expected_height=549
   [ "$name" = "shallows" ] && expected_height=526
   [ "$width" = 485 ] && [ "$height" = "$expected_height" ] || fail "client area ${width}x${height}"
-  # The first tick draws the whole view and writes the readouts; a busy machine may take a while to get there.
-  shown=""
-  for _ in $(seq 1 20); do
-    sleep 0.5
-    screenshot "$name-start.png"
-    if "$check" view "$artefacts/$name-start.png" "$sample" "$win_x" "$win_y"; then
-      shown=yes
-      break
-    fi
-  done
-  [ -n "$shown" ] || fail "the view does not show the picture"
+  # The first tick draws the whole view and writes the readouts.
+  wait_for_view_check view "$name-start.png" "$sample" || fail "the view does not show the picture"
   "$check" controls "$artefacts/$name-start.png" "$win_x" "$win_y" "$name" || fail "a control is missing"
 
   # A stroke across the view with real pointer events, ending outside the view with the button still held.
@@ -123,6 +130,17 @@ picture)
   "$check" changed "$artefacts/$name-start.png" "$artefacts/$name-drag.png" "$win_x" "$win_y" ||
     fail "the drag did not change the view"
   kill -0 "$pid" 2>/dev/null || fail "the program ended during the drag"
+
+  # "RESET" flattens the water: the view shows the still picture again.
+  xdotool mousemove $((win_x + 440)) $((win_y + 504)) click 1
+  wait_for_view_check view "$name-reset.png" "$sample" || fail "RESET did not bring back the still picture"
+
+  # "Rain" makes drops fall on the still water.
+  xdotool mousemove $((win_x + 200)) $((win_y + 512)) click 1
+  sleep 0.6
+  screenshot "$name-rain.png"
+  "$check" changed "$artefacts/$name-reset.png" "$artefacts/$name-rain.png" "$win_x" "$win_y" ||
+    fail "no rain fell with Rain checked"
   ;;
 close)
   cp "$sample" "$work/tmp400.bmp"
