@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# End-to-end runs of a program binary on bad pictures and one long run, under the X server that
+# tests/gui/with_xvfb.sh started.
+#   window_runs.sh SCENARIO PROGRAM CORPUS-TOOL SAMPLE SEND-CLOSE SCREENSHOT-CHECK [CORPUS-FILE]
+# Scenarios:
+#   unreadable-picture  tmp400.bmp without read permission (as root: the program runs as nobody)
+#   directory-picture   tmp400.bmp is a directory
+#   corpus-picture      tmp400.bmp is CORPUS-FILE of the bitmap corpus: a file that loads opens the window
+#                       and closes with status 0; any other gets the report and a non-zero status
+#   minute-with-rain    a minute with "Rain" checked and strokes across and out of the view, then a close
+#                       request: exit status 0
+# A failing start must show the report naming tmp400.bmp and never the main window. Every wait has a deadline.
+set -euo pipefail
+
+scenario="$1"
+program="$2"
+corpus_tool="$3"
+sample="$4"
+send_close="$5"
+check="$6"
+corpus_file="${7:-}"
+name="$(basename "$program")"
+
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($name $scenario $corpus_file): $*" >&2
+  if [ -s "$work/stderr" ]; then
+    echo "--- program's standard error:" >&2
+    head -c 4000 "$work/stderr" >&2
+  fi
+  exit 1
+}
+
+# Prints the id of the first visible window whose name matches the pattern, waiting up to 30 s.
+wait_for_window() {
+  local pattern="$1" id=""
+  for _ in $(seq 1 300); do
+    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 30 s for the program to end and leaves its exit status in $status.
+status=""
+wait_for_exit() {
+  for _ in $(seq 1 300); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Runs the program in the work folder, as the given user when one is named.
+start_program() {
+  local user="${1:-}"
+  if [ -n "$user" ]; then
+    (cd "$work" && exec setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups \
+      env HOME="$work" "$program" >"$work/stdout" 2>"$work/stderr") &
+  else
+    (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
+  fi
+  pid=$!
+}
+
+# The failed start: the report box, no main window at any stage, a non-zero status once dismissed,
+# and the report on standard error naming the file and containing the reason given.
+expect_report() {
+  local reason="$1" box
+  box="$(wait_for_window "^$name\$")" || fail "no report box"
+  if xdotool search --onlyvisible --name '^(Waves|Loading image\.\.\.|Initialising OpenGL\.\.\.)$' >/dev/null 2>&1; then
+    fail "the main window was shown"
+  fi
+  xdotool windowfocus "$box" key Return
+  wait_for_exit || fail "still running after the report was dismissed"
+  [ "$status" != 0 ] || fail "exit status 0 after a failed start"
+  grep -q 'tmp400\.bmp' "$work/stderr" || fail "the report does not name tmp400.bmp"
+  grep -q -- "$reason" "$work/stderr" || fail "the report does not say \"$reason\""
+}
+
+window_position() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y"
+}
+
+close_and_expect_success() {
+  "$send_close" "$1"
+  wait_for_exit || fail "still running after the close request"
+  [ "$status" = 0 ] || fail "exit status $status after closing"
+}
+
+case "$scenario" in
+unreadable-picture)
+  cp "$sample" "$work/tmp400.bmp"
+  chmod 000 "$work/tmp400.bmp"
+  user=""
+  if [ "$(id -u)" = 0 ]; then
+    # Root reads any file: the program runs as nobody, who may enter the folder but not read the picture.
+    chmod 755 "$work"
+    user=nobody
+    setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups true 2>/dev/null ||
+      { echo "SKIP ($name $scenario): cannot run as nobody with setpriv"; exit 0; }
+  fi
+  start_program "$user"
+  expect_report "permission denied"
+  ;;
+directory-picture)
+  mkdir "$work/tmp400.bmp"
+  start_program
+  expect_report "directory"
+  ;;
+corpus-picture)
+  "$corpus_tool" "$work/corpus" || fail "the corpus was not written"
+  if [ -d "$work/corpus/$corpus_file" ]; then
+    mkdir "$work/tmp400.bmp"
+  else
+    cp "$work/corpus/$corpus_file" "$work/tmp400.bmp"
+  fi
+  start_program
+  case "$corpus_file" in
+  valid-*)
+    id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+    sleep 1
+    close_and_expect_success "$id"
+    ;;
+  *)
+    expect_report "cannot load picture"
+    ;;
+  esac
+  ;;
+minute-with-rain)
+  cp "$sample" "$work/tmp400.bmp"
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  read -r win_x win_y < <(window_position "$id")
+  sleep 1
+  xdotool mousemove $((win_x + 200)) $((win_y + 512)) click 1 # the "Rain" check box
+  RANDOM=20261222
+  end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
+    # A stroke from a point of the view through a few points, some of them outside it, button held.
+    xdotool mousemove $((win_x + 16 + RANDOM % 400)) $((win_y + 16 + RANDOM % 400)) mousedown 1
+    for _ in 1 2 3 4 5; do
+      # Screen positions never go below 0; the window sits at the screen's corner, so the margin beyond
+      # the view to the right and below is where the pointer leaves it.
+      xdotool mousemove $((win_x + RANDOM % 560)) $((win_y + RANDOM % 560))
+      sleep 0.05
+    done
+    xdotool mouseup 1
+    kill -0 "$pid" 2>/dev/null || fail "the program ended during the run"
+    sleep 0.2
+  done
+  # RESET flattens the water; with rain checked the view keeps changing all the same.
+  xdotool mousemove $((win_x + 440)) $((win_y + 504)) click 1 # "RESET"
+  sleep 0.3
+  import -window root "$work/after-reset.png"
+  sleep 1
+  import -window root "$work/after-rain.png"
+  "$check" changed "$work/after-reset.png" "$work/after-rain.png" "$win_x" "$win_y" ||
+    fail "the view stood still with rain checked"
+  close_and_expect_success "$id"
+  ;;
+*)
+  echo "window_runs.sh: unknown scenario $scenario" >&2
+  exit 2
+  ;;
+esac
+echo "PASS ($name $scenario $corpus_file)"
