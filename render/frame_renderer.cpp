@@ -40,27 +40,57 @@ const MeshNode *heightColumn(const HeightMap &heightMap, int x)
     return heightMap.column(x) - HeightMap::kFirst;
 }
 
-/// The fast path of one cell: every pixel's offset and shade with the default-mode rounding, the checks of the
-/// checked path reduced to one range test per pixel. False as soon as a pixel fails it; the caller then redoes
-/// the whole cell through the checked path, which raises exactly the errors it always raised.
+/// The fast path of one cell: every pixel's offset and shade with the default-mode rounding and no branch.
+/// False when any pixel fails the range test; the caller then redoes the whole cell through the checked path,
+/// which raises exactly the errors it always raised.
 template <typename Offset>
 bool fastCellWith(const HeightMap &heightMap, int a, int b, CellSources &sources, const Offset &offsetOf)
 {
+    std::uint64_t range = 0;
+    std::uint64_t shadeRange = 0;
     int k = 0;
     for (int x = kCellPixels * a; x < kCellPixels * a + kCellPixels; ++x) {
         const MeshNode *left = heightColumn(heightMap, x - 1);
         const MeshNode *centre = heightColumn(heightMap, x);
         const MeshNode *right = heightColumn(heightMap, x + 1);
-        for (int y = kCellPixels * b; y < kCellPixels * b + kCellPixels; ++y, ++k) {
-            const PixelHeights h{centre[y].height, left[y].height, right[y].height, centre[y - 1].height, centre[y + 1].height};
-            PixelOffset offset;
-            if (!(std::fabs(h.centre) <= kFastHeightLimit) || !offsetOf(h, offset))
-                return false;
-            sources.index[k] = sourceIndex(x, y, offset);
-            sources.shade[k] = static_cast<std::int16_t>(roundInDefaultMode(static_cast<double>(h.centre) * 90.0 / 100.0));
+        const int firstY = kCellPixels * b;
+        double up = centre[firstY - 1].height;
+        double own = centre[firstY].height;
+        for (int y = firstY; y < firstY + kCellPixels; ++y, ++k) {
+            const double down = centre[y + 1].height;
+            const FastOffset offset = offsetOf(PixelHeights{own, left[y].height, right[y].height, up, down});
+            const FastShade shade = shadeFast(own);
+            range |= offset.range;
+            shadeRange |= shade.range;
+            // An offset that leaves the picture is dropped for that axis alone. Unsigned sums: a failing pixel's
+            // meaningless offset must not overflow.
+            const auto sx = static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(offset.dx);
+            const auto sy = static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(offset.dy);
+            const std::uint32_t fromX = sx < kViewSide ? sx : static_cast<std::uint32_t>(x);
+            const std::uint32_t fromY = sy < kViewSide ? sy : static_cast<std::uint32_t>(y);
+            sources.index[k] = static_cast<std::int32_t>(fromX * kViewSide + fromY);
+            sources.shade[k] = static_cast<std::int16_t>(shade.shade);
+            up = own;
+            own = down;
         }
     }
-    return true;
+    return range < kFastRange && shadeRange < kFastShadeRange;
+}
+
+/// The points of one cell in drawing order, from its source positions and shades.
+FramePoint *emitCell(const CellSources &sources, const std::int16_t *imgR, const std::int16_t *imgG,
+                     const std::int16_t *imgB, const float *vertexX, const float *vertexY, FramePoint *out)
+{
+    for (int dx = 0; dx < kCellPixels; ++dx) {
+        for (int dy = 0; dy < kCellPixels; ++dy) {
+            const int k = dx * kCellPixels + dy;
+            const std::int32_t source = sources.index[k];
+            const std::int16_t shade = sources.shade[k];
+            *out++ = makeFramePoint(wrap16(imgR[source] + shade), wrap16(imgG[source] + shade), wrap16(imgB[source] + shade),
+                                    vertexX[dx], vertexY[dy]);
+        }
+    }
+    return out;
 }
 
 /// The refraction rule through the prepared table.
@@ -70,9 +100,8 @@ struct RefractionRule {
 
     bool fastCell(int a, int b, CellSources &sources) const
     {
-        const double *factors = table.centre();
-        return fastCellWith(heightMap, a, b, sources,
-                            [factors](const PixelHeights &h, PixelOffset &offset) { return refractionOffsetFast(factors, h, offset); });
+        const double *factors = table.factors();
+        return fastCellWith(heightMap, a, b, sources, [factors](const PixelHeights &h) { return refractionOffsetFast(factors, h); });
     }
     PixelOffset checked(int x, int y) const { return refractionOffset(heightMap, table, x, y); }
 };
@@ -83,7 +112,7 @@ struct GradientRule {
 
     bool fastCell(int a, int b, CellSources &sources) const
     {
-        return fastCellWith(heightMap, a, b, sources, [](const PixelHeights &h, PixelOffset &offset) { return gradientOffsetFast(h, offset); });
+        return fastCellWith(heightMap, a, b, sources, [](const PixelHeights &h) { return gradientOffsetFast(h); });
     }
     PixelOffset checked(int x, int y) const { return gradientOffset(heightMap, x, y); }
 };
@@ -106,7 +135,6 @@ std::int16_t shadeForHeight(float height)
 {
     return roundToInt16(static_cast<double>(height) * 90.0 / 100.0);
 }
-
 
 FrameRenderer::FrameRenderer(Variant variant) : m_variant(variant), m_points(kMaxFramePoints)
 {
@@ -148,16 +176,7 @@ void FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, const Imag
                 ++cells;
                 if (!(fast && rule.fastCell(a, b, sources)))
                     checkedCell(rule, heightMap, a, b, sources);
-                int k = 0;
-                for (int x = kCellPixels * a; x < kCellPixels * a + kCellPixels; ++x) {
-                    const float vertexX = m_vertexX[x];
-                    for (int y = kCellPixels * b; y < kCellPixels * b + kCellPixels; ++y, ++k) {
-                        const std::int32_t source = sources.index[k];
-                        const std::int16_t shade = sources.shade[k];
-                        *out++ = makeFramePoint(wrap16(imgR[source] + shade), wrap16(imgG[source] + shade),
-                                                wrap16(imgB[source] + shade), vertexX, m_vertexY[y]);
-                    }
-                }
+                out = emitCell(sources, imgR, imgG, imgB, &m_vertexX[kCellPixels * a], &m_vertexY[kCellPixels * b], out);
             }
             // Only the first corner is counted down: cell (a, b) is the last of the four cells sharing it.
             MeshNode &corner = mesh(a, b);

@@ -3,6 +3,8 @@
 #include "numeric.h"
 #include "water_model.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,8 +43,8 @@ public:
         return refractionFactor(difference, m_distortion);
     }
 
-    /// The factor of difference 0; the factors of -kLimit..kLimit lie around it. Valid after prepare.
-    const double *centre() const { return m_factors.data() + kLimit; }
+    /// The factors of -kLimit..kLimit from index 0 on. Valid after prepare.
+    const double *factors() const { return m_factors.data(); }
 
 private:
     std::vector<double> m_factors;
@@ -59,51 +61,69 @@ inline PixelOffset refractionOffset(const HeightMap &heightMap, const Refraction
     return {roundToInt16(height * table.factor(dI)), roundToInt16(height * table.factor(dJ))};
 }
 
-/// Heights up to this magnitude take the fast offset paths: their differences stay within the refraction
-/// table and every offset, shade and colour sum far inside 16 bits.
-inline constexpr float kFastHeightLimit = 1024.0f;
-
-/// The five heights an offset depends on: the pixel's own and its neighbours along x and along y.
+/// The five heights an offset depends on, widened to double: the pixel's own and its neighbours.
 struct PixelHeights {
-    float centre;
-    float left;  ///< x - 1
-    float right; ///< x + 1
-    float up;    ///< y - 1
-    float down;  ///< y + 1
+    double centre;
+    double left;  ///< x - 1
+    double right; ///< x + 1
+    double up;    ///< y - 1
+    double down;  ///< y + 1
 };
 
-/// refractionOffset for a pixel whose own height is within kFastHeightLimit, rounding in the default mode
-/// (defaultRoundingInForce() must hold). Returns false, leaving offset alone, when a rounded difference falls
-/// outside the table (a neighbour out of range or not a number): refractionOffset must then decide.
-inline bool refractionOffsetFast(const double *factors, const PixelHeights &h, PixelOffset &offset)
+/// Offsets of the fast paths, with a word that tells whether they hold.
+struct FastOffset {
+    std::int32_t dx;
+    std::int32_t dy;
+    /// Below kFastRange when dx and dy are exactly the checked offsets. The words of many pixels may be
+    /// or-ed together and tested once. Otherwise dx and dy are meaningless, but no memory was read amiss.
+    std::uint64_t range;
+};
+
+/// The bound of FastOffset::range.
+inline constexpr std::uint64_t kFastRange = 4096;
+
+/// refractionOffset through the table's factors with the default-mode rounding (defaultRoundingInForce() must
+/// hold), without a branch. Valid when both rounded differences lie within -2048..2047; the own height must be
+/// checked by the caller (a magnitude of at most 18000 keeps every offset far inside 16 bits).
+inline FastOffset refractionOffsetFast(const double *factors, const PixelHeights &h)
 {
     // Float differences are exact in double, so the rounded difference is the one refractionOffset gets.
-    const std::int64_t dI = roundInDefaultMode(static_cast<double>(h.right) - static_cast<double>(h.left));
-    const std::int64_t dJ = roundInDefaultMode(static_cast<double>(h.down) - static_cast<double>(h.up));
-    constexpr auto kSpan = static_cast<std::uint64_t>(2 * RefractionTable::kLimit);
-    const bool inTable = (static_cast<std::uint64_t>(dI + RefractionTable::kLimit) <= kSpan) &
-                         (static_cast<std::uint64_t>(dJ + RefractionTable::kLimit) <= kSpan);
-    if (!inTable)
-        return false;
-    const double height = h.centre;
-    offset = {static_cast<std::int16_t>(roundInDefaultMode(height * factors[dI])),
-              static_cast<std::int16_t>(roundInDefaultMode(height * factors[dJ]))};
-    return true;
+    // Offset by 2048 a valid difference is 0..4095; anything else, a NaN or infinity included, sets higher bits.
+    constexpr std::int64_t kLimit = RefractionTable::kLimit;
+    const auto indexI = static_cast<std::uint64_t>(roundInDefaultMode(h.right - h.left) + kLimit);
+    const auto indexJ = static_cast<std::uint64_t>(roundInDefaultMode(h.down - h.up) + kLimit);
+    // Masked so that even a failing pixel reads inside the table.
+    const double factorI = factors[indexI & (kFastRange - 1)];
+    const double factorJ = factors[indexJ & (kFastRange - 1)];
+    return {static_cast<std::int32_t>(roundInDefaultMode(h.centre * factorI)),
+            static_cast<std::int32_t>(roundInDefaultMode(h.centre * factorJ)), indexI | indexJ};
 }
 
-/// gradientOffset for a pixel whose own height is within kFastHeightLimit, rounding in the default mode.
-/// Returns false, leaving offset alone, when a neighbour is out of range or not a number.
-inline bool gradientOffsetFast(const PixelHeights &h, PixelOffset &offset)
+/// gradientOffset with the default-mode rounding, without a branch. Valid when both offsets lie within
+/// -2048..2047; otherwise gradientOffset must decide.
+inline FastOffset gradientOffsetFast(const PixelHeights &h)
 {
-    const double height = h.centre;
     // Halving is exact, so multiplying by 0.5 gives the quotient of the division by 2.
-    const std::int64_t dx = roundInDefaultMode((static_cast<double>(h.right) - height) * 0.5);
-    const std::int64_t dy = roundInDefaultMode((static_cast<double>(h.down) - height) * 0.5);
-    constexpr std::uint64_t kSpan = 2 * 2048;
-    if (!((static_cast<std::uint64_t>(dx + 2048) <= kSpan) & (static_cast<std::uint64_t>(dy + 2048) <= kSpan)))
-        return false;
-    offset = {static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy)};
-    return true;
+    const std::int64_t dx = roundInDefaultMode((h.right - h.centre) * 0.5);
+    const std::int64_t dy = roundInDefaultMode((h.down - h.centre) * 0.5);
+    constexpr std::int64_t kHalf = kFastRange / 2;
+    return {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+            static_cast<std::uint64_t>(dx + kHalf) | static_cast<std::uint64_t>(dy + kHalf)};
+}
+
+/// The shade of a height with the default-mode rounding, and a word below kFastShadeRange when the height's
+/// magnitude is at most about 18000 (and not a NaN): then the shade is exact and every offset of the fast rules
+/// lies far inside 16 bits.
+struct FastShade {
+    std::int32_t shade;
+    std::uint64_t range;
+};
+inline constexpr std::uint64_t kFastShadeRange = 32768;
+
+inline FastShade shadeFast(double height)
+{
+    const std::int64_t shade = roundInDefaultMode(height * 90.0 / 100.0);
+    return {static_cast<std::int32_t>(shade), static_cast<std::uint64_t>(shade + static_cast<std::int64_t>(kFastShadeRange / 2))};
 }
 
 /// The gradient offsets of pixel (x, y): half the forward height difference along each axis.
