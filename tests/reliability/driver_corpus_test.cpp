@@ -86,5 +86,18 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, DriverCorpus,
                              return entryTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
+// A device that never ends is read only up to the largest picture there can be, then refused.
+TEST(DriverDevices, EndlessDeviceIsRefusedWithinTheLimits)
+{
+    for (const Driver &driver : kDrivers) {
+        SCOPED_TRACE(driver.name);
+        const RunResult run = runLimited({driver.path}, "image /dev/zero\nstart\n", driverLimits());
+        ASSERT_TRUE(run.exited) << run.describe();
+        EXPECT_EQ(run.exitStatus, 1) << run.describe();
+        EXPECT_TRUE(run.err.starts_with("line 1: cannot load picture \"/dev/zero\": the file is larger than"))
+            << run.err;
+    }
+}
+
 } // namespace
 } // namespace waves::testing
