@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs lagoon under X with "Rain" checked and the pointer dragged round the view without a pause, and reports
+# how many frame cycles ran, how long they took and how much memory the program held. The cycles are counted
+# and timed from outside, by uprobes on the window's tick, the frame drawing, its presentation and the
+# simulation step, so the program runs unchanged. Needs root (perf probe), xdotool and a display with OpenGL:
+#   tests/gui/with_xvfb.sh -- bench/lagoon_tick_run.sh LAGOON PICTURE [SECONDS] [SCREENSHOT]
+set -euo pipefail
+
+lagoon="$(realpath "$1")"
+picture="$2"
+seconds="${3:-10}"
+screenshot="${4:-}"
+
+work="$(mktemp -d)"
+pid=""
+recorder=""
+cleanup() {
+  [ -n "$recorder" ] && kill -INT "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null || true
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  perf probe -q -d 'probe_lagoon:*' 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One entry and one return probe for each timed function, found by its mangled name.
+probe() {
+  local name="$1" symbol="$2" address
+  address="$(nm "$lagoon" | awk -v s="$symbol" '$3 == s && !found { sub(/^0+/, "", $1); print "0x" $1; found = 1 }')"
+  [ "$address" != "" ] && [ "$address" != "0x" ] || { echo "no symbol $symbol in $lagoon" >&2; exit 1; }
+  perf probe -x "$lagoon" -a "${name}=${address}" -a "${name}=${address}%return" >/dev/null 2>&1 ||
+    { echo "cannot probe $symbol" >&2; exit 1; }
+}
+perf probe -q -d 'probe_lagoon:*' 2>/dev/null || true
+probe tick _ZN5waves5Form14tickEv
+probe draw _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsb
+probe gl _ZN5waves13GlPointCanvas10drawPointsESt4spanIKNS_10FramePointELm18446744073709551615EE
+probe simulate _ZN5waves10WaterModel12simulateMeshEv
+probe move _ZN5waves10WaterModel11pointerMoveEff
+
+cp "$picture" "$work/tmp400.bmp"
+(cd "$work" && exec "$lagoon" >"$work/stdout" 2>"$work/stderr") &
+pid=$!
+id=""
+for _ in $(seq 1 200); do
+  id="$(xdotool search --onlyvisible --name '^Waves$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$id" ] && break
+  sleep 0.1
+done
+[ -n "$id" ] || { echo "no window captioned Waves" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$id")"
+sleep 1
+
+xdotool mousemove $((X + 200)) $((Y + 512)) click 1 # "Rain"
+perf record -q -e 'probe_lagoon:*' -p "$pid" -o "$work/perf.data" 2>"$work/perf.log" &
+recorder=$!
+sleep 0.5
+rss_before="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"
+
+# A circle round the view's centre, one move every 5 ms or so, the button held throughout.
+xdotool mousemove $((X + 16 + 200)) $((Y + 16 + 80)) mousedown 1
+start="$(date +%s.%N)"
+step=0
+while awk -v s="$start" -v now="$(date +%s.%N)" -v d="$seconds" 'BEGIN { exit !(now - s < d) }'; do
+  read -r px py < <(awk -v k="$step" 'BEGIN { a = k * 0.05; printf "%d %d\n", 216 + 150 * cos(a), 216 + 150 * sin(a) }')
+  xdotool mousemove $((X + px)) $((Y + py))
+  step=$((step + 1))
+done
+xdotool mouseup 1
+rss_after="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"
+peak="$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")"
+[ -n "$screenshot" ] && import -window root "$screenshot"
+kill -INT "$recorder"
+wait "$recorder" 2>/dev/null || true
+recorder=""
+
+echo "pointer moves: $step in $seconds s"
+echo "resident set: ${rss_before} kB when the drag began, ${rss_after} kB at its end, peak ${peak} kB"
+perf script -i "$work/perf.data" -F time,event 2>/dev/null | awk -v seconds="$seconds" '
+  { sub(":", "", $1); t = $1 * 1000; e = $2; sub("probe_lagoon:", "", e); sub(":", "", e) }
+  e ~ /__return$/ { name = substr(e, 1, length(e) - 8); if (name in open) { d = t - open[name]; delete open[name];
+                 n[name]++; sum[name] += d; if (d > max[name]) max[name] = d; all[name, n[name]] = d } ; next }
+  { open[e] = t; if (e == "tick") ticks[++tickCount] = t; if (e == "move") { if (firstMove == "") firstMove = t; lastMove = t } }
+  END {
+    during = 0
+    for (i = 1; i <= tickCount; ++i) during += ticks[i] >= firstMove && ticks[i] <= lastMove
+    printf "ticks while the pointer was dragged: %d in %.2f s (from its first move to its last)\n", during, (lastMove - firstMove) / 1000
+    split("tick draw gl simulate", names, " ")
+    for (k = 1; k <= 4; ++k) {
+      name = names[k]; count = n[name]
+      # median by a plain insertion sort: a few hundred values
+      for (i = 1; i <= count; ++i) v[i] = all[name, i]
+      for (i = 2; i <= count; ++i) { x = v[i]; j = i - 1; while (j > 0 && v[j] > x) { v[j + 1] = v[j]; --j } v[j + 1] = x }
+      if (count > 0) printf "  %-8s median %.3f ms, max %.3f ms, mean %.3f ms (%d calls)\n", name, v[int((count + 1) / 2)], max[name], sum[name] / count, count
+    }
+  }'
