@@ -41,6 +41,7 @@ struct RgbPicture {
     int height = 0;
     std::vector<std::int32_t> colours; // row-major, width * height
 
+    /// Colour of column x, row y.
     std::int32_t at(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
 };
 
@@ -75,8 +76,9 @@ std::vector<std::uint8_t> writeIndexedBmp(const IndexedPicture &picture, int bit
 /// A 24-bit bitmap with the 12-byte core header of the oldest bitmap files.
 std::vector<std::uint8_t> writeCoreHeaderBmp(const RgbPicture &picture);
 
-/// Little-endian field writers, for building and for damaging files.
+/// Writes a little-endian 16-bit field, for building and for damaging files.
 void put16(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value);
+/// Writes a little-endian 32-bit field.
 void put32(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value);
 
 } // namespace waves::testing

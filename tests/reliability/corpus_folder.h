@@ -14,11 +14,14 @@ namespace waves::testing {
 /// A fresh temporary folder that corpus entries are written into as they are asked for, removed afterwards.
 class CorpusFolder {
 public:
+    /// Makes the empty folder.
     CorpusFolder();
+    /// Removes the folder with everything written into it.
     ~CorpusFolder();
     CorpusFolder(const CorpusFolder &) = delete;
     CorpusFolder &operator=(const CorpusFolder &) = delete;
 
+    /// The folder.
     const std::filesystem::path &path() const { return m_path; }
     /// Writes the entry and gives the absolute path of its file.
     std::string fileOf(const CorpusEntry &entry) const { return writeCorpusEntry(m_path, entry).string(); }
