@@ -149,6 +149,10 @@ void addValidPictures(std::vector<CorpusEntry> &corpus)
              finePattern(640, 480));
     addLoads(corpus, "valid-401x399.bmp", writeTrueColourBmp(finePattern(401, 399), TrueColourLayout::Bgr24),
              finePattern(401, 399));
+    // The last row closed by an end of line before the end mark; rows are stored bottom first.
+    const std::vector<std::int32_t> palette = distinctPalette(256);
+    addLoads(corpus, "valid-rle8-end-of-line-before-end.bmp", rleWithData(2, 2, 8, {2, 5, 0, 0, 2, 6, 0, 0, 0, 1}),
+             RgbPicture{2, 2, {palette[6], palette[6], palette[5], palette[5]}});
     // Readers go by the header sizes and the pixel offset; the file-size field is commonly wrong.
     addLoads(corpus, "valid-file-size-field-zero.bmp",
              with32(writeTrueColourBmp(finePattern(30, 20), TrueColourLayout::Bgr24), bmp_field::kFileSize, 0),
