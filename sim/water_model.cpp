@@ -119,13 +119,13 @@ void WaterModel::interpolate()
         complement[k] = kWeights[k].complement;
     }
     for (int i = 0; i <= kPreparedLast; ++i) {
-        const MeshNode *near = m_mesh.column(i) - Mesh::kFirst;
-        const MeshNode *far = m_mesh.column(i + 1) - Mesh::kFirst;
+        const MeshNode *nearColumn = m_mesh.column(i) - Mesh::kFirst;
+        const MeshNode *farColumn = m_mesh.column(i + 1) - Mesh::kFirst;
         for (int j = 0; j <= kPreparedLast; ++j) {
-            const double h00 = near[j].height;
-            const double h01 = near[j + 1].height;
-            const double h10 = far[j].height;
-            const double h11 = far[j + 1].height;
+            const double h00 = nearColumn[j].height;
+            const double h01 = nearColumn[j + 1].height;
+            const double h10 = farColumn[j].height;
+            const double h11 = farColumn[j + 1].height;
             // The two inner brackets do not depend on dx: each is formed once per dy, exactly as the full
             // expression would form it.
             double nearSide[kCellPixels];
