@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libx11-dev fonts-dejavu-core
-  libgtest-dev googletest libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev linux-perf
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
 )
