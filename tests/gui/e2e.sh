@@ -19,68 +19,10 @@ send_close="$6"
 name="$(basename "$program")"
 mkdir -p "$artefacts"
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($name $scenario): $*" >&2
-  if [ -s "$work/stderr" ]; then
-    echo "--- program's standard error:" >&2
-    cat "$work/stderr" >&2
-  fi
-  exit 1
-}
-
-# Prints the id of the first visible window whose name matches the pattern, waiting up to 20 s.
-wait_for_window() {
-  local pattern="$1" id=""
-  for _ in $(seq 1 200); do
-    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to 20 s for the program to end and leaves its exit status in $status.
-status=""
-wait_for_exit() {
-  for _ in $(seq 1 200); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      status=0
-      wait "$pid" || status=$?
-      pid=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-start_program() {
-  (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
-  pid=$!
-}
+source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh"
 
 screenshot() {
   import -window root "$artefacts/$1"
-}
-
-window_position() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$X $Y $WIDTH $HEIGHT"
 }
 
 # Takes screenshots into ARTEFACT-DIR/$2 until the view shows the picture $3, for up to 10 s: a busy machine

@@ -21,67 +21,8 @@ check="$6"
 corpus_file="${7:-}"
 name="$(basename "$program")"
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($name $scenario $corpus_file): $*" >&2
-  if [ -s "$work/stderr" ]; then
-    echo "--- program's standard error:" >&2
-    head -c 4000 "$work/stderr" >&2
-  fi
-  exit 1
-}
-
-# Prints the id of the first visible window whose name matches the pattern, waiting up to 30 s.
-wait_for_window() {
-  local pattern="$1" id=""
-  for _ in $(seq 1 300); do
-    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to 30 s for the program to end and leaves its exit status in $status.
-status=""
-wait_for_exit() {
-  for _ in $(seq 1 300); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      status=0
-      wait "$pid" || status=$?
-      pid=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# Runs the program in the work folder, as the given user when one is named.
-start_program() {
-  local user="${1:-}"
-  if [ -n "$user" ]; then
-    (cd "$work" && exec setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups \
-      env HOME="$work" "$program" >"$work/stdout" 2>"$work/stderr") &
-  else
-    (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
-  fi
-  pid=$!
-}
+fail_context="$corpus_file"
+source "$(dirname "${BASH_SOURCE[0]}")/../gui/program_session.sh"
 
 # The failed start: the report box, no main window at any stage, a non-zero status once dismissed,
 # and the report on standard error naming the file and containing the reason given.
@@ -96,11 +37,6 @@ expect_report() {
   [ "$status" != 0 ] || fail "exit status 0 after a failed start"
   grep -q 'tmp400\.bmp' "$work/stderr" || fail "the report does not name tmp400.bmp"
   grep -q -- "$reason" "$work/stderr" || fail "the report does not say \"$reason\""
-}
-
-window_position() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$X $Y"
 }
 
 close_and_expect_success() {
@@ -152,7 +88,7 @@ minute-with-rain)
   cp "$sample" "$work/tmp400.bmp"
   start_program
   id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
-  read -r win_x win_y < <(window_position "$id")
+  read -r win_x win_y _ _ < <(window_position "$id")
   sleep 1
   xdotool mousemove $((win_x + 200)) $((win_y + 512)) click 1 # the "Rain" check box
   RANDOM=20261222

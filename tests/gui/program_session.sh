@@ -1,0 +1,73 @@
+# Sourced by the end-to-end scripts: a scratch folder, the program under test started in it, and waits
+# with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may set
+# `fail_context` to add to failure messages.
+
+work="$(mktemp -d)"
+pid=""
+status=""
+
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($name $scenario${fail_context:+ $fail_context}): $*" >&2
+  if [ -s "$work/stderr" ]; then
+    echo "--- program's standard error:" >&2
+    head -c 4000 "$work/stderr" >&2
+  fi
+  exit 1
+}
+
+# Prints the id of the first visible window whose name matches the pattern, waiting up to 30 s; a busy
+# machine may take a while to map it.
+wait_for_window() {
+  local pattern="$1" id=""
+  for _ in $(seq 1 300); do
+    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 30 s for the program to end and leaves its exit status in $status.
+wait_for_exit() {
+  for _ in $(seq 1 300); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Runs the program in the work folder, as the given user when one is named.
+start_program() {
+  local user="${1:-}"
+  if [ -n "$user" ]; then
+    (cd "$work" && exec setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups \
+      env HOME="$work" "$program" >"$work/stdout" 2>"$work/stderr") &
+  else
+    (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
+  fi
+  pid=$!
+}
+
+# Prints the screen position and size of a window: X Y WIDTH HEIGHT.
+window_position() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
