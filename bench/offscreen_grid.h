@@ -42,12 +42,7 @@ public:
         m_grid->bind();
         m_gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         m_gl->glClear(GL_COLOR_BUFFER_BIT);
-        m_gl->glViewport(0, 0, kViewSide, kViewSide);
-        m_gl->glMatrixMode(GL_PROJECTION);
-        m_gl->glLoadIdentity();
-        m_gl->glTranslated(1.0 / kViewSide, -1.0 / kViewSide, 0.0);
-        m_gl->glMatrixMode(GL_MODELVIEW);
-        m_gl->glLoadIdentity();
+        placePointsOnGridPixels(*m_gl);
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "gl_point_canvas.h"
 
+#include "gl_point_submission.h"
 #include "gl_view_format.h"
 #include "image_planes.h"
 
@@ -71,22 +72,8 @@ void GlPointCanvas::drawPoints(std::span<const FramePoint> points)
         return;
     m_context->makeCurrent(m_surface.get());
     m_grid->bind();
-    m_gl->glViewport(0, 0, kViewSide, kViewSide);
-    // A vertex at 2x/400 - 1, 1 - 2y/400 lies on a corner between grid pixels, and OpenGL gives a one-pixel
-    // point the pixel whose lower-left corner it is: the right column, but the row above, so row 0 fell off
-    // the top. Shifting by half a pixel puts every point on its pixel's centre, where rounding cannot move it.
-    m_gl->glMatrixMode(GL_PROJECTION);
-    m_gl->glLoadIdentity();
-    m_gl->glTranslated(1.0 / kViewSide, -1.0 / kViewSide, 0.0);
-    m_gl->glMatrixMode(GL_MODELVIEW);
-    m_gl->glLoadIdentity();
-
-    m_gl->glBegin(GL_POINTS);
-    for (const FramePoint &point : points) {
-        m_gl->glColor3f(point.red, point.green, point.blue);
-        m_gl->glVertex2f(point.x, point.y);
-    }
-    m_gl->glEnd();
+    placePointsOnGridPixels(*m_gl);
+    submitPoints(*m_gl, points, PointSubmission::Immediate);
     readBack();
 }
 

@@ -1,5 +1,7 @@
 #include "gl_point_submission.h"
 
+#include "image_planes.h"
+
 #include <QOpenGLFunctions_1_1>
 
 #include <cstddef>
@@ -40,6 +42,19 @@ static_assert(offsetof(FramePoint, red) == 0 && offsetof(FramePoint, green) == 4
               "the vertex array reads the points as they are laid out");
 
 } // namespace
+
+void placePointsOnGridPixels(QOpenGLFunctions_1_1 &gl)
+{
+    gl.glViewport(0, 0, kViewSide, kViewSide);
+    // A vertex at 2x/400 - 1, 1 - 2y/400 lies on a corner between grid pixels, and OpenGL gives a one-pixel
+    // point the pixel whose lower-left corner it is: the right column, but the row above, so row 0 fell off
+    // the top. Shifting by half a pixel puts every point on its pixel's centre, where rounding cannot move it.
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    gl.glTranslated(1.0 / kViewSide, -1.0 / kViewSide, 0.0);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
+}
 
 void submitPoints(QOpenGLFunctions_1_1 &gl, std::span<const FramePoint> points, PointSubmission how)
 {

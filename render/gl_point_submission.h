@@ -15,6 +15,10 @@ enum class PointSubmission {
     VertexArray, ///< one glDrawArrays(GL_POINTS) over the points where they lie in memory
 };
 
+/// Sets the viewport to the 400 x 400 grid and moves the projection by half a pixel, so that each point lands
+/// on its own grid pixel.
+void placePointsOnGridPixels(QOpenGLFunctions_1_1 &gl);
+
 /// Draws the points into the current context's bound buffer, in order, colour before vertex.
 void submitPoints(QOpenGLFunctions_1_1 &gl, std::span<const FramePoint> points, PointSubmission how);
 
