@@ -1,6 +1,6 @@
 // The frame put on screen: the OpenGL submission of a full frame of points, and the whole worst-case tick of the
 // running window. Needs a display with OpenGL; run under Xvfb with Mesa (scripts/bench.sh does).
-#include "wave_scenes.h"
+#include "scene_picture_file.h"
 
 #include "form1.h"
 #include "gl_point_canvas.h"
@@ -91,14 +91,7 @@ public:
           m_folder(std::filesystem::temp_directory_path() / ("waves_gl_bench_" + std::to_string(getpid())))
     {
         std::filesystem::create_directories(m_folder);
-        const PictureSurface surface = makeScenePicture();
-        QImage image(kViewSide, kViewSide, QImage::Format_RGB888);
-        for (int y = 0; y < kViewSide; ++y)
-            for (int x = 0; x < kViewSide; ++x) {
-                const std::int32_t colour = surface.colourAt(x, y);
-                image.setPixel(x, y, qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
-            }
-        m_ready = image.save(QString::fromStdString((m_folder / "tmp400.bmp").string()), "BMP");
+        m_ready = saveScenePicture(m_folder / "tmp400.bmp");
         std::filesystem::current_path(m_folder);
     }
     ~PictureFolder()

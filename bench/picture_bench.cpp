@@ -1,9 +1,7 @@
 // Start-up's picture loading: reading a 400 x 400 bitmap and splitting it into the colour planes.
-#include "wave_scenes.h"
+#include "scene_picture_file.h"
 
 #include "picture_loader.h"
-
-#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -21,14 +19,7 @@ public:
     TemporaryPicture()
         : m_path((std::filesystem::temp_directory_path() / ("waves_bench_" + std::to_string(getpid()) + ".bmp")).string())
     {
-        const PictureSurface surface = makeScenePicture();
-        QImage image(kViewSide, kViewSide, QImage::Format_RGB888);
-        for (int y = 0; y < kViewSide; ++y)
-            for (int x = 0; x < kViewSide; ++x) {
-                const std::int32_t colour = surface.colourAt(x, y);
-                image.setPixel(x, y, qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
-            }
-        m_saved = image.save(QString::fromStdString(m_path), "BMP");
+        m_saved = saveScenePicture(m_path);
     }
     ~TemporaryPicture() { std::filesystem::remove(m_path); }
     TemporaryPicture(const TemporaryPicture &) = delete;
