@@ -95,15 +95,7 @@ close)
   ;;
 missing-picture)
   start_program
-  box="$(wait_for_window "^$name\$")" || fail "no error report box"
-  screenshot "$name-missing-picture.png"
-  if xdotool search --onlyvisible --name 'Waves|Loading image|Initialising OpenGL' >/dev/null 2>&1; then
-    fail "the main window was shown"
-  fi
-  xdotool windowfocus "$box" key Return
-  wait_for_exit || fail "still running after the report was dismissed"
-  [ "$status" != 0 ] || fail "exit status 0 without the picture"
-  grep -q 'tmp400.bmp' "$work/stderr" || fail "the report does not name tmp400.bmp"
+  expect_report "no such file" screenshot "$name-missing-picture.png"
   ;;
 no-opengl)
   cp "$sample" "$work/tmp400.bmp"

@@ -24,21 +24,6 @@ name="$(basename "$program")"
 fail_context="$corpus_file"
 source "$(dirname "${BASH_SOURCE[0]}")/../gui/program_session.sh"
 
-# The failed start: the report box, no main window at any stage, a non-zero status once dismissed,
-# and the report on standard error naming the file and containing the reason given.
-expect_report() {
-  local reason="$1" box
-  box="$(wait_for_window "^$name\$")" || fail "no report box"
-  if xdotool search --onlyvisible --name '^(Waves|Loading image\.\.\.|Initialising OpenGL\.\.\.)$' >/dev/null 2>&1; then
-    fail "the main window was shown"
-  fi
-  xdotool windowfocus "$box" key Return
-  wait_for_exit || fail "still running after the report was dismissed"
-  [ "$status" != 0 ] || fail "exit status 0 after a failed start"
-  grep -q 'tmp400\.bmp' "$work/stderr" || fail "the report does not name tmp400.bmp"
-  grep -q -- "$reason" "$work/stderr" || fail "the report does not say \"$reason\""
-}
-
 close_and_expect_success() {
   "$send_close" "$1"
   wait_for_exit || fail "still running after the close request"
