@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "app/error_report.h"
 
 #include <QCoreApplication>
 #include <QIcon>

@@ -1,8 +1,8 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "graph_box.h"
-#include "picture1_view.h"
-#include "picture_loader.h"
+#include "app/graph_box.h"
+#include "app/picture1_view.h"
+#include "render/picture_loader.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -106,8 +106,8 @@ int Form1::clientHeight(Variant variant)
 void Form1::createControls()
 {
     const QRect picture1Area(16, 16, kViewSide, kViewSide);
-    const QRect picture2Area(16, 424, 399, 50);
-    const QRect picture3Area(424, 16, 50, 399);
+    const QRect picture2Area(16, 424, kViewLast, 50);
+    const QRect picture3Area(424, 16, 50, kViewLast);
     addSunkenBorder(this, QStringLiteral("Picture1"), picture1Area);
     addSunkenBorder(this, QStringLiteral("Picture2"), picture2Area);
     addSunkenBorder(this, QStringLiteral("Picture3"), picture3Area);

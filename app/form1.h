@@ -1,10 +1,10 @@
 #pragma once
 
-#include "form1_model.h"
-#include "graph_plot.h"
-#include "random_source.h"
-#include "steady_clock.h"
-#include "variant.h"
+#include "app/form1_model.h"
+#include "app/graph_plot.h"
+#include "sim/random_source.h"
+#include "app/steady_clock.h"
+#include "render/variant.h"
 
 #include <QTimer>
 #include <QWidget>

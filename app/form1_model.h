@@ -1,11 +1,11 @@
 #pragma once
 
-#include "frame_renderer.h"
-#include "graphs.h"
-#include "image_planes.h"
-#include "random_source.h"
-#include "variant.h"
-#include "water_model.h"
+#include "render/frame_renderer.h"
+#include "render/graphs.h"
+#include "render/image_planes.h"
+#include "sim/random_source.h"
+#include "render/variant.h"
+#include "sim/water_model.h"
 
 #include <cstdint>
 #include <span>

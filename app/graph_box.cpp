@@ -1,4 +1,4 @@
-#include "graph_box.h"
+#include "app/graph_box.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "graph_plot.h"
+#include "app/graph_plot.h"
 
 namespace waves {
 

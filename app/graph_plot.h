@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph_box.h"
-#include "graphs.h"
+#include "app/graph_box.h"
+#include "render/graphs.h"
 
 namespace waves {
 

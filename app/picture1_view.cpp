@@ -1,6 +1,6 @@
-#include "picture1_view.h"
+#include "app/picture1_view.h"
 
-#include "image_planes.h"
+#include "render/image_planes.h"
 
 #include <QMouseEvent>
 #include <QPainter>

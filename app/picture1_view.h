@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form1_model.h"
-#include "gl_point_canvas.h"
+#include "app/form1_model.h"
+#include "render/gl_point_canvas.h"
 
 #include <QWidget>
 #include <QPointF>

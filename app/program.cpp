@@ -1,8 +1,8 @@
-#include "program.h"
+#include "app/program.h"
 
-#include "error_report.h"
-#include "form1.h"
-#include "picture_loader.h"
+#include "app/error_report.h"
+#include "app/form1.h"
+#include "render/picture_loader.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "variant.h"
+#include "render/variant.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form1_model.h"
+#include "app/form1_model.h"
 
 #include <QElapsedTimer>
 

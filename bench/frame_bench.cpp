@@ -1,6 +1,6 @@
 // The frame renderer's pixel logic: full forced frames of both programs, the calm frame, and the literal
 // refraction rule over a full frame as the baseline to compare with.
-#include "wave_scenes.h"
+#include "bench/wave_scenes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The frame put on screen: the OpenGL submission of a full frame of points, and the whole worst-case tick of the
 // running window. Needs a display with OpenGL; run under Xvfb with Mesa (scripts/bench.sh does).
-#include "scene_picture_file.h"
+#include "bench/scene_picture_file.h"
 
-#include "form1.h"
-#include "gl_point_canvas.h"
-#include "offscreen_grid.h"
+#include "app/form1.h"
+#include "render/gl_point_canvas.h"
+#include "bench/offscreen_grid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The two cross-section graphs into a sink that only keeps a checksum, and the whole tick of the model.
-#include "wave_scenes.h"
+#include "bench/wave_scenes.h"
 
-#include "graphs.h"
+#include "render/graphs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Start-up's picture loading: reading a 400 x 400 bitmap and splitting it into the colour planes.
-#include "scene_picture_file.h"
+#include "bench/scene_picture_file.h"
 
-#include "picture_loader.h"
+#include "render/picture_loader.h"
 
 #include <benchmark/benchmark.h>
 

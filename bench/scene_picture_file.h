@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wave_scenes.h"
+#include "bench/wave_scenes.h"
 
 #include <QImage>
 #include <QString>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "form1_model.h"
-#include "frame_renderer.h"
-#include "image_planes.h"
-#include "numeric.h"
-#include "pixel_offsets.h"
-#include "random_source.h"
-#include "variant.h"
-#include "water_model.h"
+#include "app/form1_model.h"
+#include "render/frame_renderer.h"
+#include "render/image_planes.h"
+#include "sim/numeric.h"
+#include "render/pixel_offsets.h"
+#include "sim/random_source.h"
+#include "render/variant.h"
+#include "sim/water_model.h"
 
 #include <cstdint>
 #include <random>

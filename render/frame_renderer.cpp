@@ -1,6 +1,6 @@
-#include "frame_renderer.h"
+#include "render/frame_renderer.h"
 
-#include "numeric.h"
+#include "sim/numeric.h"
 
 #include <cmath>
 
@@ -8,19 +8,17 @@ namespace waves {
 
 namespace {
 
-constexpr int kCellPixels = 5;
-
 /// Where each pixel of a cell takes its colour from, and its shade, in drawing order.
 struct CellSources {
-    std::int32_t index[kCellPixels * kCellPixels]; ///< source x * 400 + source y
-    std::int16_t shade[kCellPixels * kCellPixels];
+    std::int32_t index[kCellArea]; ///< source x * kViewSide + source y
+    std::int16_t shade[kCellArea];
 };
 
 std::int16_t sourceCoordinate(int pixel, std::int16_t offset)
 {
     const std::int16_t moved = wrap16(pixel + offset);
     // An offset that leaves the picture is dropped for that axis alone, never clamped to the edge.
-    return (moved < 0 || moved > kViewSide - 1) ? static_cast<std::int16_t>(pixel) : moved;
+    return (moved < 0 || moved > kViewLast) ? static_cast<std::int16_t>(pixel) : moved;
 }
 
 bool isFlagged(const Mesh &mesh, int a, int b)
@@ -139,8 +137,8 @@ std::int16_t shadeForHeight(float height)
 FrameRenderer::FrameRenderer(Variant variant) : m_variant(variant), m_points(kMaxFramePoints)
 {
     for (int i = 0; i < kViewSide; ++i) {
-        m_vertexX[i] = static_cast<float>(2.0 * i / 400.0 - 1.0);
-        m_vertexY[i] = static_cast<float>(1.0 - 2.0 * i / 400.0);
+        m_vertexX[i] = static_cast<float>(2.0 * i / kViewSide - 1.0);
+        m_vertexY[i] = static_cast<float>(1.0 - 2.0 * i / kViewSide);
     }
 }
 
@@ -185,7 +183,7 @@ void FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, const Imag
         }
     }
     m_pointCount = static_cast<std::size_t>(out - m_points.data());
-    m_label3 = std::to_string(cells * 25);
+    m_label3 = std::to_string(cells * kCellArea);
 }
 
 } // namespace waves

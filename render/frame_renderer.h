@@ -1,9 +1,9 @@
 #pragma once
 
-#include "image_planes.h"
-#include "pixel_offsets.h"
-#include "variant.h"
-#include "water_model.h"
+#include "render/image_planes.h"
+#include "render/pixel_offsets.h"
+#include "render/variant.h"
+#include "sim/water_model.h"
 
 #include <array>
 #include <cstdint>
@@ -22,9 +22,8 @@ struct FramePoint {
     float y; ///< normalised device y, +1 at the top edge
 };
 
-/// Cells along each side that the renderer visits: 0..78, so pixels 395..399 are never drawn.
-inline constexpr int kDrawnCells = 79;
-inline constexpr int kMaxFramePoints = kDrawnCells * kDrawnCells * 25;
+/// Most points a frame can draw: every visited cell.
+inline constexpr int kMaxFramePoints = kDrawnCells * kDrawnCells * kCellArea;
 
 /// Draws the 5 x 5 pixel cells that have a flagged corner as refracted, shaded points,
 /// counting each cell's first corner down as it goes.

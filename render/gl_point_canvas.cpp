@@ -1,8 +1,8 @@
-#include "gl_point_canvas.h"
+#include "render/gl_point_canvas.h"
 
-#include "gl_point_submission.h"
-#include "gl_view_format.h"
-#include "image_planes.h"
+#include "render/gl_point_submission.h"
+#include "render/gl_view_format.h"
+#include "render/image_planes.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>

@@ -1,6 +1,6 @@
-#include "gl_point_submission.h"
+#include "render/gl_point_submission.h"
 
-#include "image_planes.h"
+#include "render/image_planes.h"
 
 #include <QOpenGLFunctions_1_1>
 

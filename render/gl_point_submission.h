@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_renderer.h"
+#include "render/frame_renderer.h"
 
 #include <span>
 

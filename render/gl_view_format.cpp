@@ -1,4 +1,4 @@
-#include "gl_view_format.h"
+#include "render/gl_view_format.h"
 
 namespace waves {
 

@@ -1,7 +1,7 @@
-#include "graphs.h"
+#include "render/graphs.h"
 
-#include "image_planes.h"
-#include "numeric.h"
+#include "render/image_planes.h"
+#include "sim/numeric.h"
 
 namespace waves {
 

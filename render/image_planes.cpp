@@ -1,6 +1,6 @@
-#include "image_planes.h"
+#include "render/image_planes.h"
 
-#include "numeric.h"
+#include "sim/numeric.h"
 
 namespace waves {
 

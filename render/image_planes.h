@@ -1,14 +1,12 @@
 #pragma once
 
-#include "grid.h"
+#include "sim/grid.h"
+#include "sim/grid_sizes.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace waves {
-
-/// Side of the view, the source picture and the height map's pixel range.
-inline constexpr int kViewSide = 400;
 
 /// A 400 x 400 surface of colour values 0x00BBGGRR that a picture was drawn onto; positions outside it answer -1.
 class PictureSurface {
@@ -40,9 +38,9 @@ ColourChannels splitColour(std::int32_t colour);
 
 /// The source picture split into channels, each indexed (x, y) with x the column.
 struct ImagePlanes {
-    Grid<std::int16_t, 0, kViewSide - 1> imgR;
-    Grid<std::int16_t, 0, kViewSide - 1> imgG;
-    Grid<std::int16_t, 0, kViewSide - 1> imgB;
+    Grid<std::int16_t, 0, kViewLast> imgR;
+    Grid<std::int16_t, 0, kViewLast> imgG;
+    Grid<std::int16_t, 0, kViewLast> imgB;
 
     /// Fills every element from the surface, column by column.
     void loadFrom(const PictureSurface &surface);

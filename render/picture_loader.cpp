@@ -1,4 +1,4 @@
-#include "picture_loader.h"
+#include "render/picture_loader.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image_planes.h"
+#include "render/image_planes.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
-#include "pixel_offsets.h"
+#include "render/pixel_offsets.h"
 
-#include "numeric.h"
+#include "sim/numeric.h"
 
 #include <cmath>
 

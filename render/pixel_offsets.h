@@ -1,7 +1,7 @@
 #pragma once
 
-#include "numeric.h"
-#include "water_model.h"
+#include "sim/numeric.h"
+#include "sim/water_model.h"
 
 #include <cmath>
 #include <cstddef>

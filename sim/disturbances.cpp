@@ -1,8 +1,8 @@
-#include "water_model.h"
+#include "sim/water_model.h"
 
-#include "line_walk.h"
-#include "numeric.h"
-#include "random_source.h"
+#include "sim/line_walk.h"
+#include "sim/numeric.h"
+#include "sim/random_source.h"
 
 
 namespace waves {
@@ -13,7 +13,7 @@ void WaterModel::disturb(std::int16_t x, std::int16_t y)
     const std::int16_t r = roundToInt16(static_cast<double>(y) * 0.2);
     if (m_wallMode != kFalse16) {
         // Only nodes that exist can become walls: far positions would lie past the end of the mesh.
-        if (c > 0 && c < 399 && r > 0 && r < 399 && c <= Mesh::kLast && r <= Mesh::kLast)
+        if (c > 0 && c < kViewLast && r > 0 && r < kViewLast && c <= Mesh::kLast && r <= Mesh::kLast)
             m_mesh(c, r).wall = kTrue16;
         return;
     }
@@ -35,12 +35,13 @@ void WaterModel::drawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std
 
 void WaterModel::dropRain(RandomSource &random)
 {
-    constexpr float kViewSide = 400.0f;
+    // The factor is a 32-bit float; the product of two floats is exact in double.
+    constexpr float kRainScale = static_cast<float>(kViewSide);
     for (int drop = 0; drop < 4; ++drop) {
         const float rx = random.next();
         const float ry = random.next();
-        const std::int16_t x = roundToInt16(static_cast<double>(rx) * kViewSide);
-        const std::int16_t y = roundToInt16(static_cast<double>(ry) * kViewSide);
+        const std::int16_t x = roundToInt16(static_cast<double>(rx) * kRainScale);
+        const std::int16_t y = roundToInt16(static_cast<double>(ry) * kRainScale);
         disturb(x, y);
     }
 }
@@ -56,9 +57,9 @@ void WaterModel::pointerMove(float x, float y)
     m_curY = roundToInt16(y);
     m_curX = roundToInt16(x);
     m_curX = maxVal(m_curX, 0);
-    m_curX = minVal(m_curX, 399);
+    m_curX = minVal(m_curX, kViewLast);
     m_curY = maxVal(m_curY, 0);
-    m_curY = minVal(m_curY, 399);
+    m_curY = minVal(m_curY, kViewLast);
     if (m_lastX < 0) {
         m_lastX = m_curX;
         m_lastY = m_curY;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numeric.h"
+#include "sim/numeric.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "numeric.h"
+#include "sim/numeric.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "random_source.h"
+#include "sim/random_source.h"
 
 namespace waves {
 

@@ -1,7 +1,7 @@
-#include "water_model.h"
+#include "sim/water_model.h"
 
-#include "interpolation_weights.h"
-#include "numeric.h"
+#include "sim/interpolation_weights.h"
+#include "sim/numeric.h"
 
 #include <cmath>
 
@@ -9,9 +9,6 @@ namespace waves {
 
 namespace {
 
-constexpr int kPreparedLast = 79;  // nodes 0..79 are prepared, reset and drawn
-constexpr int kSimulatedLast = 78; // nodes 1..78 are stepped
-constexpr int kCellPixels = 5;
 constexpr float kHeightLimit = 100.0f;
 
 const std::array<InterpolationWeight, 5> kWeights = makeInterpolationWeights();
@@ -40,8 +37,8 @@ void WaterModel::initMesh()
 
 void WaterModel::resetSurface()
 {
-    for (int i = 0; i < 400; ++i) {
-        for (int j = 0; j < 400; ++j) {
+    for (int i = 0; i < kViewSide; ++i) {
+        for (int j = 0; j < kViewSide; ++j) {
             MeshNode &cell = m_heightMap(i, j);
             cell.height = 0.0f;
             cell.velocity = 0.0f;
@@ -80,7 +77,8 @@ void WaterModel::getNewVelocity(std::int16_t i, std::int16_t j)
 
 void WaterModel::moveNode(std::int16_t x, std::int16_t y, float disp)
 {
-    if (x < 0 || x > 399 || y < 0 || y > 399)
+    // The accepted range is the view's pixel range, wider than the mesh.
+    if (x < 0 || x > kViewLast || y < 0 || y > kViewLast)
         return;
     if (x > Mesh::kLast || y > Mesh::kLast) // beyond the mesh: nothing there to move
         return;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "grid.h"
-#include "mesh_node.h"
+#include "sim/grid.h"
+#include "sim/grid_sizes.h"
+#include "sim/mesh_node.h"
 
 #include <cstdint>
 
@@ -10,9 +11,9 @@ namespace waves {
 class RandomSource;
 
 /// The coarse mesh, indices -2..81: 0..79 prepared and reset, 1..78 simulated, 80 and 81 touched only by disturbances.
-using Mesh = Grid<MeshNode, -2, 81>;
+using Mesh = Grid<MeshNode, kMeshFirst, kMeshLast>;
 /// One cell per pixel, indices -2..401; only 0..399 is ever written and only `height` is read.
-using HeightMap = Grid<MeshNode, -2, 401>;
+using HeightMap = Grid<MeshNode, kHeightMapFirst, kHeightMapLast>;
 
 /// The water surface: both grids, the node rules, the simulation step and every disturbance.
 /// All fields start zeroed, as when the window is created; start-up sets the documented start values.

@@ -1,4 +1,4 @@
-#include "replay_session.h"
+#include "tools/replay_session.h"
 
 int main(int argc, char **argv)
 {

@@ -1,8 +1,8 @@
-#include "replay_session.h"
+#include "tools/replay_session.h"
 
-#include "numeric.h"
-#include "picture_loader.h"
-#include "script_numbers.h"
+#include "sim/numeric.h"
+#include "render/picture_loader.h"
+#include "tools/script_numbers.h"
 
 #include <bit>
 #include <cstdio>
@@ -221,7 +221,7 @@ void ReplaySession::dumpMesh()
 void ReplaySession::dumpHeightMap()
 {
     std::string text = "heightmap\n";
-    text.reserve(400 * 400 * 9 + 4096);
+    text.reserve(kViewSide * kViewSide * 9 + 4096);
     const HeightMap &heightMap = m_model.water().heightMap();
     for (int x = 0; x < kViewSide; ++x) {
         text += std::to_string(x);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "form1_model.h"
-#include "graphs.h"
-#include "random_source.h"
-#include "variant.h"
+#include "app/form1_model.h"
+#include "render/graphs.h"
+#include "sim/random_source.h"
+#include "render/variant.h"
 
 #include <cstdint>
 #include <deque>

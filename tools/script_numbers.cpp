@@ -1,6 +1,6 @@
-#include "script_numbers.h"
+#include "tools/script_numbers.h"
 
-#include "replay_session.h"
+#include "tools/replay_session.h"
 
 #include <bit>
 #include <cctype>

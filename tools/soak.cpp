@@ -3,12 +3,12 @@
 // After every tick the interior heights must lie within -100..100; a conversion error ends the run;
 // the resident size must stay flat once the run has warmed up.
 
-#include "form1_model.h"
-#include "graphs.h"
-#include "image_planes.h"
-#include "numeric.h"
-#include "random_source.h"
-#include "variant.h"
+#include "app/form1_model.h"
+#include "render/graphs.h"
+#include "render/image_planes.h"
+#include "sim/numeric.h"
+#include "sim/random_source.h"
+#include "render/variant.h"
 
 #include <unistd.h>
 
@@ -83,8 +83,8 @@ public:
         WaterModel &water = model.water();
         if (!m_pressed && chance(0.03)) {
             // Presses arrive only over the view.
-            m_x = uniform(0.0f, 400.0f);
-            m_y = uniform(0.0f, 400.0f);
+            m_x = uniform(0.0f, float(kViewSide));
+            m_y = uniform(0.0f, float(kViewSide));
             water.pointerPress(m_x, m_y);
             m_pressed = true;
         }
@@ -157,8 +157,8 @@ std::uint64_t digestOf(const Form1Model &model)
 // The first interior node outside -100..100 (NaN included), or false when all are inside.
 bool interiorOutOfRange(const WaterModel &water, int &badX, int &badY, float &height)
 {
-    for (int x = 1; x <= 78; ++x)
-        for (int y = 1; y <= 78; ++y) {
+    for (int x = 1; x <= kSimulatedLast; ++x)
+        for (int y = 1; y <= kSimulatedLast; ++y) {
             height = water.mesh()(x, y).height;
             if (!(height >= -100.0f && height <= 100.0f)) {
                 badX = x;

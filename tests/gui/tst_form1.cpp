@@ -5,12 +5,12 @@
 // Mouse events go through the window as the X server's would: the widget under the pointer, the implicit grab.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "error_report.h"
-#include "form1.h"
-#include "graph_box.h"
-#include "picture1_view.h"
-#include "picture_loader.h"
-#include "program.h"
+#include "app/error_report.h"
+#include "app/form1.h"
+#include "app/graph_box.h"
+#include "app/picture1_view.h"
+#include "render/picture_loader.h"
+#include "app/program.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "bmp_corpus.h"
+#include "tests/reliability/bmp_corpus.h"
 
 #include <climits>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bmp_writer.h"
+#include "tests/reliability/bmp_writer.h"
 
 #include <filesystem>
 #include <optional>

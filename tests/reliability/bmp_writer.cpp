@@ -1,4 +1,4 @@
-#include "bmp_writer.h"
+#include "tests/reliability/bmp_writer.h"
 
 #include <algorithm>
 #include <cassert>

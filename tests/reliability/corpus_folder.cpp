@@ -1,4 +1,4 @@
-#include "corpus_folder.h"
+#include "tests/reliability/corpus_folder.h"
 
 #include <cctype>
 #include <stdexcept>

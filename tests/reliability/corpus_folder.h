@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bmp_corpus.h"
+#include "tests/reliability/bmp_corpus.h"
 
 #include <gtest/gtest.h>
 

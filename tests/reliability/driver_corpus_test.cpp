@@ -1,5 +1,5 @@
-#include "corpus_folder.h"
-#include "limited_run.h"
+#include "tests/reliability/corpus_folder.h"
+#include "tests/reliability/limited_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "limited_run.h"
+#include "tests/reliability/limited_run.h"
 
 #include <algorithm>
 #include <cerrno>

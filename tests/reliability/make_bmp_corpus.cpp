@@ -1,6 +1,6 @@
 // Writes the corpus of odd, damaged and hostile bitmaps into a folder: waves-bmp-corpus FOLDER.
 
-#include "bmp_corpus.h"
+#include "tests/reliability/bmp_corpus.h"
 
 #include <exception>
 #include <iostream>

@@ -1,6 +1,6 @@
-#include "corpus_folder.h"
-#include "image_planes.h"
-#include "picture_loader.h"
+#include "tests/reliability/corpus_folder.h"
+#include "render/image_planes.h"
+#include "render/picture_loader.h"
 
 #include <gtest/gtest.h>
 

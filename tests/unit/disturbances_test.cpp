@@ -1,6 +1,6 @@
-#include "line_walk.h"
-#include "model_fixture.h"
-#include "random_source.h"
+#include "sim/line_walk.h"
+#include "tests/unit/model_fixture.h"
+#include "sim/random_source.h"
 
 #include <deque>
 #include <map>

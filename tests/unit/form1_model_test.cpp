@@ -1,4 +1,4 @@
-#include "form1_model.h"
+#include "app/form1_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame_renderer.h"
+#include "render/frame_renderer.h"
 
 #include <gtest/gtest.h>
 

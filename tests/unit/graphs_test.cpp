@@ -1,4 +1,4 @@
-#include "graphs.h"
+#include "render/graphs.h"
 
 #include <gtest/gtest.h>
 

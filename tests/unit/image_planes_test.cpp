@@ -1,5 +1,5 @@
-#include "image_planes.h"
-#include "picture_loader.h"
+#include "render/image_planes.h"
+#include "render/picture_loader.h"
 
 #include <gtest/gtest.h>
 

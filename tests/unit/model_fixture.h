@@ -1,6 +1,6 @@
 #pragma once
 
-#include "water_model.h"
+#include "sim/water_model.h"
 
 #include <gtest/gtest.h>
 

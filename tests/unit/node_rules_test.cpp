@@ -1,4 +1,4 @@
-#include "model_fixture.h"
+#include "tests/unit/model_fixture.h"
 
 #include <cmath>
 

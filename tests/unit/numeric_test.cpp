@@ -1,4 +1,4 @@
-#include "numeric.h"
+#include "sim/numeric.h"
 
 #include <gtest/gtest.h>
 

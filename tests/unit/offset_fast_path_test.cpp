@@ -1,7 +1,7 @@
-#include "frame_renderer.h"
-#include "numeric.h"
-#include "pixel_offsets.h"
-#include "wave_scenes.h"
+#include "render/frame_renderer.h"
+#include "sim/numeric.h"
+#include "render/pixel_offsets.h"
+#include "bench/wave_scenes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pixel_offsets.h"
+#include "render/pixel_offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "replay_session.h"
-#include "script_numbers.h"
+#include "tools/replay_session.h"
+#include "tools/script_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "interpolation_weights.h"
-#include "model_fixture.h"
+#include "sim/interpolation_weights.h"
+#include "tests/unit/model_fixture.h"
 
 #include <cstdlib>
 
