@@ -25,7 +25,8 @@ void BM_ForcedFrameLagoon(benchmark::State &state)
     forcedFrame(state, Variant::Lagoon);
 }
 
-// Every pixel through getDxDy, every shade, colour and position computed afresh: the refraction rule as written.
+// Every pixel through getDxDy, every shade, colour and position computed afresh: the step-by-step refraction rule
+// that the fast path is checked against.
 void BM_ForcedFrameLagoonLiteral(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon);

@@ -95,7 +95,7 @@ private:
     Form1Model m_model;
 };
 
-/// The frame exactly as the rules read, with nothing precomputed: the refraction rule through getDxDy (two
+/// The frame computed step by step for every pixel, with nothing precomputed: the refraction rule through getDxDy (two
 /// arctangents, two sines, two ASin and two tangents per pixel) or the gradient rule, and every shade, colour
 /// and position computed afresh. Counts the marks down like the renderer; returns the points in drawing order.
 inline std::vector<FramePoint> drawLiteralFrame(Variant variant, Mesh &mesh, const HeightMap &heightMap,

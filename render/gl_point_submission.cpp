@@ -47,8 +47,9 @@ void placePointsOnGridPixels(QOpenGLFunctions_1_1 &gl)
 {
     gl.glViewport(0, 0, kViewSide, kViewSide);
     // A vertex at 2x/400 - 1, 1 - 2y/400 lies on a corner between grid pixels, and OpenGL gives a one-pixel
-    // point the pixel whose lower-left corner it is: the right column, but the row above, so row 0 fell off
-    // the top. Shifting by half a pixel puts every point on its pixel's centre, where rounding cannot move it.
+    // point the pixel whose lower-left corner it is: the right column, but the row above, which for row 0 lies
+    // outside the grid. Shifting by half a pixel puts every point on its pixel's centre, where rounding cannot
+    // move it.
     gl.glMatrixMode(GL_PROJECTION);
     gl.glLoadIdentity();
     gl.glTranslated(1.0 / kViewSide, -1.0 / kViewSide, 0.0);

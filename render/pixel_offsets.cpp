@@ -9,7 +9,8 @@ namespace waves {
 namespace {
 
 constexpr double kRefraction = 1.5;
-// Not the double nearest to pi/2: the decimal as it has always been written, a few 1e-15 above.
+// The nearest double to the decimal 1.5707963267949, a few 1e-15 above pi/2 and not the double nearest to it:
+// ASin(+-1) must give exactly this value.
 constexpr double kRightAngle = 1.5707963267949;
 
 } // namespace

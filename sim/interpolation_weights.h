@@ -10,8 +10,8 @@ struct InterpolationWeight {
     float complement;
 };
 
-/// The five rows, produced by running sums of 0.2 so that they take the exact float values the surface has
-/// always had: the complement is 1 - sum rounded on its own, not 1 - weight.
+/// The five rows, produced by running sums of 0.2 in double, each rounded to a float where it is stored: the
+/// complement is 1 - sum rounded on its own, not 1 - weight, so rows 3 and 4 get 0.400000006 and 0.199999973.
 inline std::array<InterpolationWeight, 5> makeInterpolationWeights()
 {
     std::array<InterpolationWeight, 5> rows{};

@@ -20,7 +20,7 @@ namespace detail {
 // Round half to even through truncation, independent of the floating-point rounding mode.
 // The caller has checked that value lies within the 64-bit range.
 // Written without branches: the fraction of a height is random from one pixel to the next, and a
-// mispredicted branch per conversion used to cost more than the whole conversion.
+// mispredicted branch per conversion would cost more than the whole conversion.
 inline std::int64_t roundHalfEven(double value)
 {
     const auto whole = static_cast<std::int64_t>(value);

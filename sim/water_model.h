@@ -16,7 +16,8 @@ using Mesh = Grid<MeshNode, kMeshFirst, kMeshLast>;
 using HeightMap = Grid<MeshNode, kHeightMapFirst, kHeightMapLast>;
 
 /// The water surface: both grids, the node rules, the simulation step and every disturbance.
-/// All fields start zeroed, as when the window is created; start-up sets the documented start values.
+/// All fields start zeroed, as when the window is created; start-up then calls setPointerStartValues and sets
+/// `damping`.
 class WaterModel {
 public:
     /// Pointer start values: no position seen yet, graphs on row and column 0.
@@ -54,21 +55,35 @@ public:
     /// "Wall Toggle": inverts wall mode.
     void toggleWallMode();
 
+    /// The coarse mesh; the frame renderer counts its redraw marks down.
     Mesh &mesh() { return m_mesh; }
+    /// The coarse mesh, read only.
     const Mesh &mesh() const { return m_mesh; }
+    /// The per-pixel heights, for scenes that set them directly.
     HeightMap &heightMap() { return m_heightMap; }
+    /// The per-pixel heights that the frame and the graphs are drawn from.
     const HeightMap &heightMap() const { return m_heightMap; }
 
+    /// Factor of every new velocity, 0..0.99.
     float damping() const { return m_damping; }
+    /// Sets the factor of every new velocity; start-up's 0.99 comes in here.
     void setDamping(float damping) { m_damping = damping; }
+    /// Wall mode as stored: 0 off, -1 on.
     std::int16_t wallMode() const { return m_wallMode; }
+    /// A pointer button is held over the view: 0 no, -1 yes.
     std::int16_t mouseDown() const { return m_mouseDown; }
+    /// The previous pointer column; negative until the first move.
     std::int16_t lastX() const { return m_lastX; }
+    /// The previous pointer row.
     std::int16_t lastY() const { return m_lastY; }
+    /// The pointer column clamped to 0..399, the column that the column graph plots.
     std::int16_t curX() const { return m_curX; }
+    /// The pointer row clamped to 0..399, the row that the row graph plots.
     std::int16_t curY() const { return m_curY; }
 
+    /// The smaller of a and b (b when a > b).
     static std::int16_t minVal(std::int16_t a, std::int16_t b) { return a > b ? b : a; }
+    /// The larger of a and b (a when a > b).
     static std::int16_t maxVal(std::int16_t a, std::int16_t b) { return a > b ? a : b; }
 
 private:

@@ -12,7 +12,8 @@ std::int32_t parseInteger(std::string_view word, std::int32_t low, std::int32_t 
 /// decimal or too large for a float.
 float parseFloat(std::string_view word);
 
-/// A decimal word as the nearest double, for range checks that must see the value as written.
+/// A decimal word as the nearest double, for range checks that must see the decimal before it is rounded to a
+/// float.
 double parseDouble(std::string_view word);
 
 /// A random value: a decimal, or 0x and 8 hex digits giving the float's bit pattern; must lie in [0, 1).
