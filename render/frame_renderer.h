@@ -25,11 +25,19 @@ struct FramePoint {
 /// Most points a frame can draw: every visited cell.
 inline constexpr int kMaxFramePoints = kDrawnCells * kDrawnCells * kCellArea;
 
+struct CellKernels;
+
+/// Which code computes a frame's pixels. Both give the same points, bit for bit, and the same errors.
+enum class PixelPath {
+    Fastest, ///< the vector kernels where the processor has them, otherwise Scalar
+    Scalar,  ///< one pixel after another, the fallback
+};
+
 /// Draws the 5 x 5 pixel cells that have a flagged corner as refracted, shaded points,
 /// counting each cell's first corner down as it goes.
 class FrameRenderer {
 public:
-    explicit FrameRenderer(Variant variant);
+    explicit FrameRenderer(Variant variant, PixelPath path = PixelPath::Fastest);
 
     /// One frame: every cell when forceRefresh is true, otherwise the flagged ones. The points replace
     /// those of the previous frame; `label3` becomes the number of pixels drawn.
@@ -41,6 +49,8 @@ public:
     /// The text of the drawn-pixel count; empty before the first frame.
     const std::string &label3() const { return m_label3; }
     bool hasDrawn() const { return m_hasDrawn; }
+    /// True when the vector kernels compute the frames.
+    bool usesVectorKernels() const { return m_kernels != nullptr; }
 
 private:
     template <typename OffsetRule>
@@ -48,6 +58,7 @@ private:
                    const OffsetRule &rule);
 
     Variant m_variant;
+    const CellKernels *m_kernels; // null on the scalar path
     RefractionTable m_refraction;
     std::array<float, kViewSide> m_vertexX{};
     std::array<float, kViewSide> m_vertexY{};

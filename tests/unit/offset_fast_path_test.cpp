@@ -7,7 +7,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,183 @@ TEST(RefractionFastPath, FlagsDifferencesBeyondTheTableAndNonNumbers)
     }
     EXPECT_GE(shadeFast(std::bit_cast<float>(0x7fc00000u)).range, kFastShadeRange);
     EXPECT_GE(shadeFast(20000.0).range, kFastShadeRange);
+}
+
+/// What one pixel gives: its offsets and shade, or the message of the conversion error raised on the way.
+struct PixelOutcome {
+    int dx = 0;
+    int dy = 0;
+    int shade = 0;
+    std::string error;
+
+    bool operator==(const PixelOutcome &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const PixelOutcome &outcome)
+{
+    if (!outcome.error.empty())
+        return out << "error \"" << outcome.error << "\"";
+    return out << "offsets (" << outcome.dx << ", " << outcome.dy << ") shade " << outcome.shade;
+}
+
+/// Runs a checked computation of a pixel's offsets and then its shade, as a frame does, keeping the error.
+template <typename Offsets>
+PixelOutcome checkedOutcome(const Offsets &offsets, float own)
+{
+    PixelOutcome outcome;
+    try {
+        const PixelOffset offset = offsets();
+        outcome.dx = offset.dx;
+        outcome.dy = offset.dy;
+        outcome.shade = shadeForHeight(own);
+    } catch (const ConversionError &error) {
+        outcome = {};
+        outcome.error = error.what();
+    }
+    return outcome;
+}
+
+/// The renderer's way through one pixel: the fast result where the range words (and the table) allow it, the
+/// checked path otherwise. fastHeld tells which way was taken.
+PixelOutcome fastOrChecked(const FastOffset &fast, bool tableAllows, float own, bool &fastHeld,
+                           const std::function<PixelOffset()> &checked)
+{
+    const FastShade shade = shadeFast(own);
+    fastHeld = tableAllows && fast.range < kFastRange && shade.range < kFastShadeRange;
+    if (fastHeld)
+        return {fast.dx, fast.dy, shade.shade, ""};
+    return checkedOutcome(checked, own);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+/// A pixel's own height and its four neighbours, and whether the fast path holds for it with a usable table.
+struct PixelCase {
+    const char *name;
+    float own;
+    float left;
+    float right;
+    float up;
+    float down;
+    bool fastHolds;
+};
+
+const PixelCase kRefractionCases[] = {
+    {"calm", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, true},
+    {"waves", 50.0f, -5.0f, 5.0f, 3.0f, -7.5f, true},
+    {"fast range top 2047", 10.0f, -1023.5f, 1023.5f, 0.0f, 0.0f, true},
+    {"table bottom -2048", -10.0f, 1024.0f, -1024.0f, 0.0f, 0.0f, true},
+    {"table top 2048", 10.0f, -1024.0f, 1024.0f, 0.0f, 0.0f, false},
+    {"2047.5 rounds to 2048", 10.0f, 0.0f, 2047.5f, 0.0f, 0.0f, false},
+    {"-2048.5 rounds to -2048", 10.0f, 0.0f, -2048.5f, 0.0f, 0.0f, true},
+    {"beyond the table 2049", 10.0f, 0.0f, 0.0f, 0.0f, 2049.0f, false},
+    {"beyond the table -2049", 10.0f, 0.0f, 0.0f, 2049.0f, 0.0f, false},
+    {"4095 along y", 10.0f, 0.0f, 0.0f, -2047.5f, 2047.5f, false},
+    {"4096 along x", 10.0f, -2048.0f, 2048.0f, 0.0f, 0.0f, false},
+    {"16-bit top 32767", 100.0f, 0.0f, 32767.0f, 0.0f, 0.0f, false},
+    {"32767.5 overflows", 100.0f, 0.0f, 32767.5f, 0.0f, 0.0f, false},
+    {"-32768.5 rounds to -32768", 100.0f, 32768.5f, 0.0f, 0.0f, 0.0f, false},
+    {"-32769 overflows", 100.0f, 0.0f, 0.0f, 0.0f, -32769.0f, false},
+    {"shade 16383", 18203.8f, 1.0f, 2.0f, 3.0f, 5.0f, true},
+    {"shade -16384 by a tie", -18205.0f, -1.0f, 4.0f, 0.0f, 2.0f, true},
+    {"shade 16384", 18204.5f, -3.0f, 4.0f, 0.0f, 1.0f, false},
+    {"shade -16385", -18206.0f, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"shade beyond 16 bits", 40000.0f, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"offset beyond 16 bits", 36408.0f, 0.0f, 18.0f, 0.0f, 0.0f, false},
+    {"largest float", std::numeric_limits<float>::max(), 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"smallest subnormal", std::numeric_limits<float>::denorm_min(), 0.0f, 1.0f, 0.0f, -1.0f, true},
+    {"own NaN", kNaN, 0.0f, 1.0f, 0.0f, 0.0f, false},
+    {"left NaN", 10.0f, kNaN, 0.0f, 0.0f, 0.0f, false},
+    {"right NaN", 10.0f, 0.0f, kNaN, 0.0f, 0.0f, false},
+    {"up NaN", 10.0f, 0.0f, 0.0f, kNaN, 0.0f, false},
+    {"down NaN", 10.0f, 0.0f, 0.0f, 0.0f, kNaN, false},
+    {"own infinity", kInfinity, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"own minus infinity with a slope", -kInfinity, 0.0f, 8.0f, 0.0f, 0.0f, false},
+    {"right infinity", 10.0f, 0.0f, kInfinity, 0.0f, 0.0f, false},
+    {"left infinity", 10.0f, kInfinity, 0.0f, 0.0f, 0.0f, false},
+    {"up minus infinity", 10.0f, 0.0f, 0.0f, -kInfinity, 0.0f, false},
+    {"down infinity minus infinity", 10.0f, 0.0f, 0.0f, kInfinity, kInfinity, false},
+};
+
+// Every distortion the fast path may meet: 0 before start-up, negative ones, the slider's range, the 16-bit ends.
+const std::int16_t kDistortions[] = {0, -1, -20, -32768, 1, 2, 20, 100, 32767};
+
+TEST(RefractionFastPath, GivesTheLiteralOutcomeForAnyDistortionAndAnyHeights)
+{
+    OnePixel pixel;
+    RefractionTable table;
+    for (std::int16_t distortion : kDistortions) {
+        table.prepare(distortion);
+        EXPECT_EQ(table.factorsBounded(), distortion != 0) << "distortion " << distortion;
+        for (const PixelCase &c : kRefractionCases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", distortion " << distortion);
+            pixel.set(c.own, c.left, c.right, c.up, c.down);
+            const PixelOutcome literal = checkedOutcome(
+                [&] {
+                    PixelOffset offset{};
+                    getDxDy(pixel.map(), distortion, OnePixel::kX, OnePixel::kY, offset.dx, offset.dy);
+                    return offset;
+                },
+                c.own);
+            bool fastHeld = false;
+            const PixelOutcome renderer =
+                fastOrChecked(refractionOffsetFast(table.factors(), pixel.heights()), table.factorsBounded(), c.own,
+                              fastHeld, [&] { return refractionOffset(pixel.map(), table, OnePixel::kX, OnePixel::kY); });
+            EXPECT_EQ(renderer, literal);
+            EXPECT_EQ(fastHeld, c.fastHolds && distortion != 0);
+        }
+    }
+}
+
+TEST(RefractionFastPath, DistortionZeroFailsForEveryZeroDifference)
+{
+    OnePixel pixel;
+    pixel.set(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    std::int16_t dx = 0;
+    std::int16_t dy = 0;
+    EXPECT_THROW(getDxDy(pixel.map(), 0, OnePixel::kX, OnePixel::kY, dx, dy), ConversionError);
+    RefractionTable table;
+    table.prepare(0);
+    EXPECT_FALSE(table.factorsBounded());
+    EXPECT_THROW(refractionOffset(pixel.map(), table, OnePixel::kX, OnePixel::kY), ConversionError);
+    // Differences other than 0 divide by 0 into a right angle, which is no error.
+    pixel.set(10.0f, 0.0f, 4.0f, 0.0f, -4.0f);
+    EXPECT_NO_THROW(getDxDy(pixel.map(), 0, OnePixel::kX, OnePixel::kY, dx, dy));
+    EXPECT_EQ(refractionOffset(pixel.map(), table, OnePixel::kX, OnePixel::kY).dx, dx);
+}
+
+TEST(GradientFastPath, GivesTheCheckedOutcomeForAnyHeights)
+{
+    // The gradient rule reads the own height and the right and lower neighbours: left and up stay unread.
+    const PixelCase cases[] = {
+        {"calm", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, true},
+        {"fast range top 2047", 10.0f, 0.0f, 4104.0f, 0.0f, 10.0f, true},
+        {"fast range bottom -2048", 10.0f, 0.0f, -4086.0f, 0.0f, 10.0f, true},
+        {"2048", 0.0f, 0.0f, 4096.0f, 0.0f, 0.0f, false},
+        {"-2049", 0.0f, 0.0f, 0.0f, 0.0f, -4098.0f, false},
+        {"16-bit top", 0.0f, 0.0f, 65534.0f, 0.0f, 0.0f, false},
+        {"16-bit overflow", 0.0f, 0.0f, 65536.0f, 0.0f, 0.0f, false},
+        {"shade 16383", 18203.8f, 0.0f, 18203.8f, 0.0f, 18203.8f, true},
+        {"shade 16384", 18204.5f, 0.0f, 18204.5f, 0.0f, 18204.5f, false},
+        {"shade beyond 16 bits", 40000.0f, 0.0f, 40000.0f, 0.0f, 40000.0f, false},
+        {"own NaN", kNaN, 0.0f, 0.0f, 0.0f, 0.0f, false},
+        {"right NaN", 10.0f, 0.0f, kNaN, 0.0f, 10.0f, false},
+        {"down NaN", 10.0f, 0.0f, 10.0f, 0.0f, kNaN, false},
+        {"own infinity", kInfinity, 0.0f, kInfinity, 0.0f, kInfinity, false},
+        {"right minus infinity", 10.0f, 0.0f, -kInfinity, 0.0f, 10.0f, false},
+        {"unread neighbours NaN", 10.0f, kNaN, 11.0f, kNaN, 9.0f, true},
+    };
+    OnePixel pixel;
+    for (const PixelCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        pixel.set(c.own, c.left, c.right, c.up, c.down);
+        const auto checked = [&] { return gradientOffset(pixel.map(), OnePixel::kX, OnePixel::kY); };
+        bool fastHeld = false;
+        EXPECT_EQ(fastOrChecked(gradientOffsetFast(pixel.heights()), true, c.own, fastHeld, checked),
+                  checkedOutcome(checked, c.own));
+        EXPECT_EQ(fastHeld, c.fastHolds);
+    }
 }
 
 TEST(GradientFastPath, GivesTheCheckedOffsetsForEveryForwardDifference)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "render/cell_column_sources.h"
+#include "sim/water_model.h"
+
+#include <cstdint>
+
+namespace waves {
+
+struct FramePoint;
+
+/// The three colour planes of the source picture, each indexed x * kViewSide + y.
+struct PlaneChannels {
+    const std::int16_t *red;
+    const std::int16_t *green;
+    const std::int16_t *blue;
+};
+
+/// The pixel loops of a frame written for one processor extension. They give exactly the points of the scalar
+/// path: the same double arithmetic in the same order, rounded half to even through the default rounding mode.
+struct CellKernels {
+    /// Fills the refraction sources of the cells firstCell..endCell-1 of cell column a through bounded table
+    /// factors. False when a pixel fails the fast range tests; the sources are then meaningless.
+    bool (*refractionCells)(const HeightMap &heightMap, const double *factors, int a, int firstCell, int endCell,
+                            CellColumnSources &sources);
+    /// Fills the gradient sources of the cells firstCell..endCell-1 of cell column a; false as above.
+    bool (*gradientCells)(const HeightMap &heightMap, int a, int firstCell, int endCell, CellColumnSources &sources);
+    /// Writes the points of the cells firstCell..endCell-1 of the column whose sources are given, in drawing order;
+    /// vertexX holds the x of the column's five pixel columns, vertexY the y of every row. Returns the end.
+    FramePoint *(*emitCells)(const CellColumnSources &sources, int firstCell, int endCell, const PlaneChannels &planes,
+                             const float *vertexX, const float *vertexY, FramePoint *out);
+};
+
+/// The AVX2 kernels, or null when the processor or the build target lacks them. The processor is asked once.
+const CellKernels *avx2CellKernels();
+
+} // namespace waves
