@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace waves {
@@ -288,6 +289,87 @@ TEST(GradientFastPath, GivesTheCheckedOffsetsForEveryForwardDifference)
     }
 }
 
+/// What a frame gives: its points, its caption and the redraw marks it leaves, or the message of the conversion
+/// error it raises.
+struct FrameOutcome {
+    std::vector<FramePoint> points;
+    std::string label3;
+    Mesh mesh;
+    std::string error;
+};
+
+FrameOutcome literalFrame(Variant variant, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
+                          std::int16_t distortion, bool force)
+{
+    FrameOutcome outcome{{}, {}, mesh, {}};
+    try {
+        outcome.points = drawLiteralFrame(variant, outcome.mesh, map, planes, distortion, force);
+        outcome.label3 = std::to_string(outcome.points.size());
+    } catch (const ConversionError &error) {
+        outcome.error = error.what();
+    }
+    return outcome;
+}
+
+FrameOutcome rendererFrame(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
+                           std::int16_t distortion, bool force)
+{
+    FrameOutcome outcome{{}, {}, mesh, {}};
+    try {
+        renderer.drawMesh(outcome.mesh, map, planes, distortion, force);
+        outcome.points.assign(renderer.points().begin(), renderer.points().end());
+        outcome.label3 = renderer.label3();
+    } catch (const ConversionError &error) {
+        outcome.error = error.what();
+    }
+    return outcome;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+/// Compares a frame with the literal one: the same error, or the same points, all five floats bit for bit, the
+/// same caption and the same redraw marks.
+void expectSameOutcome(const FrameOutcome &frame, const FrameOutcome &literal)
+{
+    ASSERT_EQ(frame.error, literal.error);
+    if (!literal.error.empty())
+        return;
+    ASSERT_EQ(frame.points.size(), literal.points.size());
+    EXPECT_EQ(frame.label3, literal.label3);
+    for (std::size_t i = 0; i < frame.points.size(); ++i) {
+        const FramePoint &p = frame.points[i];
+        const FramePoint &q = literal.points[i];
+        const bool same = sameBits(p.red, q.red) && sameBits(p.green, q.green) && sameBits(p.blue, q.blue) &&
+                          sameBits(p.x, q.x) && sameBits(p.y, q.y);
+        ASSERT_TRUE(same) << "point " << i << ": (" << p.red << ", " << p.green << ", " << p.blue << ", " << p.x << ", " << p.y
+                          << ") instead of (" << q.red << ", " << q.green << ", " << q.blue << ", " << q.x << ", " << q.y << ")";
+    }
+    for (int i = Mesh::kFirst; i <= Mesh::kLast; ++i)
+        for (int j = Mesh::kFirst; j <= Mesh::kLast; ++j)
+            ASSERT_EQ(frame.mesh(i, j).refresh, literal.mesh(i, j).refresh) << "node " << i << ", " << j;
+}
+
+const char *pathName(PixelPath path)
+{
+    return path == PixelPath::Fastest ? "fastest" : "scalar";
+}
+
+TEST(PixelPaths, TheVectorKernelsRunWhereTheProcessorHasThem)
+{
+#if defined(__x86_64__)
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+#else
+    const bool avx2 = false;
+#endif
+    for (Variant variant : {Variant::Lagoon, Variant::Shallows}) {
+        EXPECT_EQ(FrameRenderer(variant).usesVectorKernels(), avx2);
+        EXPECT_FALSE(FrameRenderer(variant, PixelPath::Scalar).usesVectorKernels());
+    }
+}
+
 /// A wave state to draw, by variant, seed, distortion and whether every cell is dirty.
 struct FrameCase {
     Variant variant;
@@ -297,88 +379,124 @@ struct FrameCase {
     const char *name;
 };
 
-class FramesAgainstTheLiteralRule : public ::testing::TestWithParam<FrameCase> {};
-
-/// Compares the renderer's frame with the literal frame point by point, all five floats bit for bit,
-/// and the redraw marks they leave.
-void expectSameFrame(WaveScene &scene, bool force)
+void PrintTo(const FrameCase &c, std::ostream *out)
 {
-    Form1Model &model = scene.model();
-    Mesh literalMesh = model.water().mesh();
-    const std::vector<FramePoint> literal =
-        drawLiteralFrame(model.variant(), literalMesh, model.water().heightMap(), model.planes(), model.distortion(), force);
-    model.drawMesh(force);
-    const std::span<const FramePoint> points = model.renderer().points();
-    ASSERT_EQ(points.size(), literal.size());
-    EXPECT_EQ(model.label3(), std::to_string(literal.size()));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const FramePoint &p = points[i];
-        const FramePoint &q = literal[i];
-        const bool same = std::bit_cast<std::uint32_t>(p.red) == std::bit_cast<std::uint32_t>(q.red) &&
-                          std::bit_cast<std::uint32_t>(p.green) == std::bit_cast<std::uint32_t>(q.green) &&
-                          std::bit_cast<std::uint32_t>(p.blue) == std::bit_cast<std::uint32_t>(q.blue) &&
-                          std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(q.x) &&
-                          std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(q.y);
-        ASSERT_TRUE(same) << "point " << i << ": (" << p.red << ", " << p.green << ", " << p.blue << ", " << p.x << ", " << p.y
-                          << ") instead of (" << q.red << ", " << q.green << ", " << q.blue << ", " << q.x << ", " << q.y << ")";
-    }
-    for (int i = Mesh::kFirst; i <= Mesh::kLast; ++i)
-        for (int j = Mesh::kFirst; j <= Mesh::kLast; ++j)
-            ASSERT_EQ(model.water().mesh()(i, j).refresh, literalMesh(i, j).refresh) << "node " << i << ", " << j;
+    *out << c.name;
 }
+
+class FramesAgainstTheLiteralRule : public ::testing::TestWithParam<std::tuple<FrameCase, PixelPath>> {};
 
 TEST_P(FramesAgainstTheLiteralRule, EveryPointIsTheSame)
 {
-    const FrameCase &c = GetParam();
+    const auto &[c, path] = GetParam();
     WaveScene scene(c.variant, {.seed = c.seed, .rounds = 30, .distortion = c.distortion, .flagEveryNode = c.force});
-    expectSameFrame(scene, c.force);
+    Form1Model &model = scene.model();
+    const HeightMap &map = model.water().heightMap();
+    FrameRenderer renderer(c.variant, path);
+    Mesh mesh = model.water().mesh();
+    const FrameOutcome frame = rendererFrame(renderer, mesh, map, model.planes(), model.distortion(), c.force);
+    expectSameOutcome(frame, literalFrame(c.variant, mesh, map, model.planes(), model.distortion(), c.force));
     // The following frame draws from the same heights with the marks counted down.
-    expectSameFrame(scene, false);
+    mesh = frame.mesh;
+    expectSameOutcome(rendererFrame(renderer, mesh, map, model.planes(), model.distortion(), false),
+                      literalFrame(c.variant, mesh, map, model.planes(), model.distortion(), false));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WaveStates, FramesAgainstTheLiteralRule,
-    ::testing::Values(FrameCase{Variant::Lagoon, 1, 20, true, "lagoon_seed1_distortion20_forced"},
-                      FrameCase{Variant::Lagoon, 2, 2, true, "lagoon_seed2_distortion2_forced"},
-                      FrameCase{Variant::Lagoon, 3, 100, true, "lagoon_seed3_distortion100_forced"},
-                      FrameCase{Variant::Lagoon, 4, 7, false, "lagoon_seed4_distortion7_marked"},
-                      FrameCase{Variant::Shallows, 1, 20, true, "shallows_seed1_forced"},
-                      FrameCase{Variant::Shallows, 5, 20, false, "shallows_seed5_marked"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(FrameCase{Variant::Lagoon, 1, 20, true, "lagoon_seed1_distortion20_forced"},
+                                         FrameCase{Variant::Lagoon, 2, 2, true, "lagoon_seed2_distortion2_forced"},
+                                         FrameCase{Variant::Lagoon, 3, 100, true, "lagoon_seed3_distortion100_forced"},
+                                         FrameCase{Variant::Lagoon, 4, 7, false, "lagoon_seed4_distortion7_marked"},
+                                         FrameCase{Variant::Shallows, 1, 20, true, "shallows_seed1_forced"},
+                                         FrameCase{Variant::Shallows, 5, 20, false, "shallows_seed5_marked"}),
+                       ::testing::Values(PixelPath::Fastest, PixelPath::Scalar)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + pathName(std::get<1>(info.param));
+    });
 
-// Heights far beyond the mesh's limits leave the fast path for the checked one, which gives the same points,
-// and raises the same error where a conversion overflows.
-class FramesBeyondTheFastRange : public ::testing::TestWithParam<Variant> {};
+/// One height map entry set to a chosen value.
+struct HeightEdit {
+    int x;
+    int y;
+    float height;
+};
 
-TEST_P(FramesBeyondTheFastRange, FallBackToTheCheckedConversions)
+/// Heights beyond what the model produces, a distortion of 0 or redraw marks that leave the vector kernel's last
+/// rows over cells that are not drawn: the frame must give the literal points or raise the literal error.
+struct UnusualFrameCase {
+    const char *name;
+    Variant variant;
+    std::int16_t distortion;
+    bool force;
+    bool loneMark; ///< only node (10, 20) marked among the nodes 0..78, so cells (9..10, 19..20) are drawn
+    std::vector<HeightEdit> edits;
+    bool literalFails;
+};
+
+void PrintTo(const UnusualFrameCase &c, std::ostream *out)
 {
-    WaveScene scene(GetParam(), {.seed = 9, .rounds = 10});
-    HeightMap &map = scene.water().heightMap();
-    map(12, 17).height = 20000.0f;                           // shade 18000: beyond the fast range, still a 16-bit value
-    map(200, 3).height = std::bit_cast<float>(0x7f7fffffu); // the largest float: the shade overflows 16 bits
-    Form1Model &model = scene.model();
-    Mesh literalMesh = model.water().mesh();
-    std::string literalError;
-    try {
-        drawLiteralFrame(model.variant(), literalMesh, map, model.planes(), model.distortion(), true);
-    } catch (const ConversionError &error) {
-        literalError = error.what();
-    }
-    std::string rendererError;
-    try {
-        model.drawMesh(true);
-    } catch (const ConversionError &error) {
-        rendererError = error.what();
-    }
-    EXPECT_FALSE(literalError.empty());
-    EXPECT_EQ(rendererError, literalError);
-
-    map(200, 3).height = 0.0f;
-    expectSameFrame(scene, true);
+    *out << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, FramesBeyondTheFastRange, ::testing::Values(Variant::Lagoon, Variant::Shallows),
-                         [](const auto &info) { return info.param == Variant::Lagoon ? "lagoon" : "shallows"; });
+class UnusualFrames : public ::testing::TestWithParam<std::tuple<UnusualFrameCase, PixelPath>> {};
+
+TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
+{
+    const auto &[c, path] = GetParam();
+    WaveScene scene(c.variant, {.seed = 9, .rounds = 10});
+    Mesh mesh = scene.water().mesh();
+    if (c.loneMark) {
+        for (int i = 0; i <= 78; ++i)
+            for (int j = 0; j <= 78; ++j)
+                mesh(i, j).refresh = 0;
+        mesh(10, 20).refresh = 1;
+    }
+    HeightMap &map = scene.water().heightMap();
+    for (const HeightEdit &edit : c.edits)
+        map(edit.x, edit.y).height = edit.height;
+    const ImagePlanes &planes = scene.model().planes();
+    const FrameOutcome literal = literalFrame(c.variant, mesh, map, planes, c.distortion, c.force);
+    EXPECT_EQ(!literal.error.empty(), c.literalFails) << literal.error;
+    FrameRenderer renderer(c.variant, path);
+    expectSameOutcome(rendererFrame(renderer, mesh, map, planes, c.distortion, c.force), literal);
+}
+
+const float kLargest = std::numeric_limits<float>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusualFrames,
+    ::testing::Combine(
+        ::testing::Values(
+            UnusualFrameCase{"lagoon_distortion0_forced", Variant::Lagoon, 0, true, false, {}, true},
+            UnusualFrameCase{"lagoon_distortion0_marked", Variant::Lagoon, 0, false, true, {}, true},
+            UnusualFrameCase{"lagoon_distortion_negative", Variant::Lagoon, -32768, true, false, {}, false},
+            UnusualFrameCase{"lagoon_distortion_largest", Variant::Lagoon, 32767, true, false, {}, false},
+            // Shade 18000 and 16384: beyond the fast range, still 16-bit values.
+            UnusualFrameCase{"lagoon_large_heights", Variant::Lagoon, 20, true, false, {{12, 17, 20000.0f}, {300, 300, 18204.5f}}, false},
+            UnusualFrameCase{"shallows_large_heights", Variant::Shallows, 0, true, false, {{12, 17, 20000.0f}, {300, 300, 18204.5f}}, false},
+            UnusualFrameCase{"lagoon_largest_float", Variant::Lagoon, 20, true, false, {{200, 3, kLargest}}, true},
+            UnusualFrameCase{"shallows_largest_float", Variant::Shallows, 0, true, false, {{200, 3, kLargest}}, true},
+            // Differences of -2048 (in the fast range), 2048 (at the table's edge) and 2049 (beyond it).
+            UnusualFrameCase{"lagoon_table_edges", Variant::Lagoon, 20, true, false,
+                             {{60, 70, 1024.0f}, {62, 70, -1024.0f}, {80, 90, -1024.0f}, {82, 90, 1024.0f}, {100, 120, 0.0f}, {100, 122, 2049.0f}},
+                             false},
+            // The margin left of and above the view is read by the refraction rule only.
+            UnusualFrameCase{"lagoon_nan_left_margin", Variant::Lagoon, 20, true, false, {{-1, 50, kNaN}}, true},
+            UnusualFrameCase{"shallows_nan_left_margin", Variant::Shallows, 0, true, false, {{-1, 50, kNaN}}, false},
+            UnusualFrameCase{"lagoon_infinity_top_margin", Variant::Lagoon, 20, true, false, {{50, -1, -kInfinity}}, true},
+            UnusualFrameCase{"shallows_infinity_top_margin", Variant::Shallows, 0, true, false, {{50, -1, -kInfinity}}, false},
+            UnusualFrameCase{"lagoon_infinity_right_of_the_view", Variant::Lagoon, 20, true, false, {{395, 100, kInfinity}}, true},
+            UnusualFrameCase{"shallows_infinity_right_of_the_view", Variant::Shallows, 0, true, false, {{395, 100, kInfinity}}, true},
+            UnusualFrameCase{"lagoon_nan_inside", Variant::Lagoon, 20, true, false, {{201, 202, kNaN}}, true},
+            UnusualFrameCase{"shallows_nan_inside", Variant::Shallows, 0, true, false, {{201, 202, kNaN}}, true},
+            // Rows that only the vector kernel's last rows reach: below the view, and below a lone drawn run.
+            UnusualFrameCase{"lagoon_nan_below_the_view", Variant::Lagoon, 20, true, false, {{100, 396, kNaN}, {394, 397, kNaN}}, false},
+            UnusualFrameCase{"shallows_nan_below_the_view", Variant::Shallows, 0, true, false, {{100, 396, kNaN}, {394, 397, kNaN}}, false},
+            UnusualFrameCase{"lagoon_nan_below_a_run", Variant::Lagoon, 20, false, true, {{52, 106, kNaN}, {53, 107, -kInfinity}}, false},
+            UnusualFrameCase{"shallows_nan_below_a_run", Variant::Shallows, 0, false, true, {{52, 106, kNaN}, {47, 107, kInfinity}}, false}),
+        ::testing::Values(PixelPath::Fastest, PixelPath::Scalar)),
+    [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_" + pathName(std::get<1>(info.param)); });
 
 } // namespace
 } // namespace waves
