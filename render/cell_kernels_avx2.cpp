@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #define WAVES_AVX2 __attribute__((target("avx2")))
 
@@ -73,37 +74,51 @@ WAVES_AVX2 inline __m256d lookUp4(const double *table, __m128i indices)
     return _mm256_set_m128d(high, low);
 }
 
-/// The source coordinates of four pixels along one axis: moved by the offset, or the pixel's own where the move
-/// leaves the picture.
-WAVES_AVX2 inline __m128i sourceCoordinates(__m128i pixels, __m128i offsets)
+/// The offsets of four pixels along one axis that are kept: where the move takes the pixel out of the picture, the
+/// offset is dropped (0) for that axis alone.
+WAVES_AVX2 inline __m128i keptOffsets(__m128i pixels, __m128i offsets)
 {
-    const __m128i moved = _mm_add_epi32(pixels, offsets);
-    const __m128i inside =
-        _mm_and_si128(_mm_cmpgt_epi32(moved, _mm_set1_epi32(-1)), _mm_cmpgt_epi32(_mm_set1_epi32(kViewSide), moved));
-    return _mm_blendv_epi8(pixels, moved, inside);
+    // moved < kViewSide as unsigned numbers, which also rejects the negative ones: a signed comparison of the
+    // values with their sign bits flipped.
+    const __m128i signBit = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
+    const __m128i moved = _mm_xor_si128(_mm_add_epi32(pixels, offsets), signBit);
+    const __m128i inside = _mm_cmpgt_epi32(_mm_xor_si128(_mm_set1_epi32(kViewSide), signBit), moved);
+    return _mm_and_si128(offsets, inside);
 }
 
-/// refractionOffsetFast for four pixels.
+/// refractionOffsetFast for four pixels, in two steps: the table lookups first, the products once the factors
+/// have arrived. Keeping the loads of several pixel columns ahead of the products they feed lets them overlap.
 struct RefractionOffsets4 {
+    /// The factors of four pixels and their range word.
+    struct Factors {
+        __m256d alongI;
+        __m256d alongJ;
+        __m128i range;
+    };
+
     const double *factors;
 
-    WAVES_AVX2 Offsets4 operator()(const Heights4 &h) const
+    WAVES_AVX2 Factors lookUp(const Heights4 &h) const
     {
         const __m128i limit = _mm_set1_epi32(RefractionTable::kLimit);
         const __m128i indexI = _mm_add_epi32(round4(_mm256_sub_pd(h.right, h.left)), limit);
         const __m128i indexJ = _mm_add_epi32(round4(_mm256_sub_pd(h.down, h.up)), limit);
         // Masked so that even a failing pixel reads inside the table.
         const __m128i inTable = _mm_set1_epi32(kFastRange - 1);
-        const __m256d factorI = lookUp4(factors, _mm_and_si128(indexI, inTable));
-        const __m256d factorJ = lookUp4(factors, _mm_and_si128(indexJ, inTable));
-        return {round4(_mm256_mul_pd(h.centre, factorI)), round4(_mm256_mul_pd(h.centre, factorJ)),
+        return {lookUp4(factors, _mm_and_si128(indexI, inTable)), lookUp4(factors, _mm_and_si128(indexJ, inTable)),
                 _mm_or_si128(indexI, indexJ)};
+    }
+    WAVES_AVX2 Offsets4 offsets(const Factors &f, __m256d centre) const
+    {
+        return {round4(_mm256_mul_pd(centre, f.alongI)), round4(_mm256_mul_pd(centre, f.alongJ)), f.range};
     }
 };
 
-/// gradientOffsetFast for four pixels.
+/// gradientOffsetFast for four pixels; it needs no table, so the first step does it all.
 struct GradientOffsets4 {
-    WAVES_AVX2 Offsets4 operator()(const Heights4 &h) const
+    using Factors = Offsets4;
+
+    WAVES_AVX2 Factors lookUp(const Heights4 &h) const
     {
         const __m256d half = _mm256_set1_pd(0.5);
         const __m128i dx = round4(_mm256_mul_pd(_mm256_sub_pd(h.right, h.centre), half));
@@ -111,11 +126,12 @@ struct GradientOffsets4 {
         const __m128i bias = _mm_set1_epi32(kFastRange / 2);
         return {dx, dy, _mm_or_si128(_mm_add_epi32(dx, bias), _mm_add_epi32(dy, bias))};
     }
+    WAVES_AVX2 Offsets4 offsets(const Factors &f, __m256d) const { return f; }
 };
 
 /// The sources of the cells firstCell..endCell-1 of cell column a, four rows of all five pixel columns at a time.
 template <typename Offsets>
-WAVES_AVX2 bool cellsWith(const Offsets &offsetsOf, const HeightMap &heightMap, int a, int firstCell, int endCell,
+WAVES_AVX2 bool cellsWith(const Offsets &rule, const HeightMap &heightMap, int a, int firstCell, int endCell,
                           CellColumnSources &sources)
 {
     const int firstX = kCellPixels * a;
@@ -127,10 +143,10 @@ WAVES_AVX2 bool cellsWith(const Offsets &offsetsOf, const HeightMap &heightMap, 
     const __m128i shadeBias = _mm_set1_epi32(kFastShadeRange / 2);
     __m128i range = _mm_setzero_si128();
     __m128i shadeRange = _mm_setzero_si128();
+    typename Offsets::Factors factors[kCellPixels];
+    __m256d centres[kCellPixels];
     for (int y = kCellPixels * firstCell; y < endY; y += 4) {
         const __m128i rows = _mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3));
-        __m128i rowRange = _mm_setzero_si128();
-        __m128i rowShadeRange = _mm_setzero_si128();
         __m256d left = _mm256_cvtps_pd(heights4(columns[0], y));
         __m128 centre = heights4(columns[1], y);
         __m256d centreWide = _mm256_cvtps_pd(centre);
@@ -142,20 +158,28 @@ WAVES_AVX2 bool cellsWith(const Offsets &offsetsOf, const HeightMap &heightMap, 
             const __m128 down = _mm_insert_ps(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 2, 1)),
                                               _mm_load_ss(&column[y + 4].height), 0x30);
             const Heights4 h{centreWide, left, _mm256_cvtps_pd(right), _mm256_cvtps_pd(up), _mm256_cvtps_pd(down)};
-            const Offsets4 offsets = offsetsOf(h);
-            const __m128i shade =
-                round4(_mm256_div_pd(_mm256_mul_pd(h.centre, _mm256_set1_pd(90.0)), _mm256_set1_pd(100.0)));
-            rowRange = _mm_or_si128(rowRange, offsets.range);
-            rowShadeRange = _mm_or_si128(rowShadeRange, _mm_add_epi32(shade, shadeBias));
-            const __m128i fromX = sourceCoordinates(_mm_set1_epi32(firstX + k), offsets.dx);
-            const __m128i fromY = sourceCoordinates(rows, offsets.dy);
-            const __m128i index = _mm_add_epi32(_mm_mullo_epi32(fromX, _mm_set1_epi32(kViewSide)), fromY);
-            auto *out = reinterpret_cast<__m128i *>(&sources.pixel[k][y]);
-            _mm_storeu_si128(out, _mm_unpacklo_epi32(index, shade));
-            _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(index, shade));
+            factors[k] = rule.lookUp(h);
+            centres[k] = h.centre;
             left = centreWide;
             centre = right;
             centreWide = h.right;
+        }
+        __m128i rowRange = _mm_setzero_si128();
+        __m128i rowShadeRange = _mm_setzero_si128();
+        for (int k = 0; k < kCellPixels; ++k) {
+            const Offsets4 offsets = rule.offsets(factors[k], centres[k]);
+            const __m128i shade =
+                round4(_mm256_div_pd(_mm256_mul_pd(centres[k], _mm256_set1_pd(90.0)), _mm256_set1_pd(100.0)));
+            rowRange = _mm_or_si128(rowRange, offsets.range);
+            rowShadeRange = _mm_or_si128(rowShadeRange, _mm_add_epi32(shade, shadeBias));
+            const __m128i ownIndex = _mm_add_epi32(rows, _mm_set1_epi32((firstX + k) * kViewSide));
+            const __m128i keptX = keptOffsets(_mm_set1_epi32(firstX + k), offsets.dx);
+            const __m128i keptY = keptOffsets(rows, offsets.dy);
+            const __m128i index =
+                _mm_add_epi32(_mm_add_epi32(ownIndex, keptY), _mm_mullo_epi32(keptX, _mm_set1_epi32(kViewSide)));
+            auto *out = reinterpret_cast<__m128i *>(&sources.pixel[k][y]);
+            _mm_storeu_si128(out, _mm_unpacklo_epi32(index, shade));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(index, shade));
         }
         // The last rows may reach past the run, at most to row 397: those lanes read real heights, but they stay
         // out of the range test and their sources are never read.
@@ -184,36 +208,40 @@ class PointWalk {
 public:
     WAVES_AVX2 PointWalk(const CellColumnSources &sources, int firstCell, const PlaneChannels &planes,
                          const float *vertexX, const float *vertexY)
-        : m_sources(sources), m_red(planes.red), m_green(planes.green), m_blue(planes.blue), m_vertexX(vertexX),
-          m_vertexY(vertexY), m_cellY(kCellPixels * firstCell)
+        : m_source(&sources.pixel[0][kCellPixels * firstCell]), m_red(planes.red), m_green(planes.green),
+          m_blue(planes.blue), m_vertexX(vertexX), m_vertexY(&vertexY[kCellPixels * firstCell])
     {
     }
 
     /// Red, green, blue and x of the current point.
     WAVES_AVX2 __m128 colourAndX() const
     {
-        const PixelSource source = m_sources.pixel[m_k][m_cellY + m_dy];
-        // The sums go into 16-bit lanes: they wrap around in 16 bits, as the colour sums do.
-        __m128i sums = _mm_cvtsi32_si128(m_red[source.index] + source.shade);
-        sums = _mm_insert_epi16(sums, m_green[source.index] + source.shade, 1);
-        sums = _mm_insert_epi16(sums, m_blue[source.index] + source.shade, 2);
+        const std::int32_t index = m_source->index;
+        __m128i channels = _mm_insert_epi16(_mm_setzero_si128(), m_red[index], 0);
+        channels = _mm_insert_epi16(channels, m_green[index], 1);
+        channels = _mm_insert_epi16(channels, m_blue[index], 2);
+        // Added in 16-bit lanes: the sums wrap around in 16 bits, as the colour sums do.
+        const __m128i sums = _mm_add_epi16(channels, _mm_set1_epi16(static_cast<std::int16_t>(m_source->shade)));
         // Every 16-bit value is exact in a float, so scaling by 2^-8 gives makeFramePoint's very quotients.
         const __m128 colour = _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepi16_epi32(sums)), _mm_set1_ps(1.0f / 256.0f));
         return _mm_blend_ps(colour, _mm_broadcast_ss(&m_vertexX[m_k]), 0x8);
     }
     /// The y of the current point in every lane.
-    WAVES_AVX2 __m128 y() const { return _mm_broadcast_ss(&m_vertexY[m_cellY + m_dy]); }
+    WAVES_AVX2 __m128 y() const { return _mm_broadcast_ss(&m_vertexY[m_dy]); }
 
-    /// Goes on to the next point: down the pixel column, then to the next column, then to the next cell.
+    /// Goes on to the next point: down the pixel column, then to the top of the next one, then to the next cell.
     WAVES_AVX2 void next()
     {
+        ++m_source;
         if (++m_dy < kCellPixels)
             return;
         m_dy = 0;
+        m_source += kViewSide - kCellPixels;
         if (++m_k < kCellPixels)
             return;
         m_k = 0;
-        m_cellY += kCellPixels;
+        m_source -= kCellPixels * kViewSide - kCellPixels;
+        m_vertexY += kCellPixels;
     }
 
     /// Writes the current point alone, wherever it lies, and goes on.
@@ -225,22 +253,21 @@ public:
     }
 
 private:
-    const CellColumnSources &m_sources;
+    const PixelSource *m_source; // the current point's
     const std::int16_t *m_red;
     const std::int16_t *m_green;
     const std::int16_t *m_blue;
     const float *m_vertexX;
-    const float *m_vertexY;
-    int m_cellY;
-    int m_k = 0;
-    int m_dy = 0;
+    const float *m_vertexY; // from the current cell's first row on
+    int m_k = 0;            // pixel column within the cell
+    int m_dy = 0;           // row within the cell
 };
 
 WAVES_AVX2 FramePoint *emitCells(const CellColumnSources &sources, int firstCell, int endCell,
                                  const PlaneChannels &planes, const float *vertexX, const float *vertexY,
                                  FramePoint *out)
 {
-    PointWalk walk(sources, firstCell, planes, vertexX, &vertexY[kCellPixels * firstCell] - kCellPixels * firstCell);
+    PointWalk walk(sources, firstCell, planes, vertexX, vertexY);
     int count = (endCell - firstCell) * kCellArea;
     // Four points fill five aligned vectors exactly; the points before the first such group go one by one.
     for (; count > 0 && (reinterpret_cast<std::uintptr_t>(out) & 15) != 0; --count)

@@ -18,23 +18,33 @@ std::int16_t sourceCoordinate(int pixel, std::int16_t offset)
     return (moved < 0 || moved > kViewLast) ? static_cast<std::int16_t>(pixel) : moved;
 }
 
-/// Whether each prepared node of one mesh column holds the mark 1 (any other value does not count).
-using ColumnMarks = std::array<bool, kPreparedLast + 1>;
+/// The redraw marks of one mesh column as a frame reads them: which prepared nodes hold the mark 1 (no other
+/// value counts), and whether any node 0..78, the first corner of a cell, has a mark to count down.
+struct ColumnMarks {
+    std::array<bool, kPreparedLast + 1> one;
+    bool anyToCountDown;
+};
 
 ColumnMarks marksOf(const Mesh &mesh, int x)
 {
     const MeshNode *column = mesh.column(x) - Mesh::kFirst;
     ColumnMarks marks;
     for (int b = 0; b <= kPreparedLast; ++b)
-        marks[b] = column[b].refresh == 1;
+        marks.one[b] = column[b].refresh == 1;
+    std::uint8_t any = 0;
+    for (int b = 0; b < kDrawnCells; ++b)
+        any |= column[b].refresh;
+    marks.anyToCountDown = any != 0;
     return marks;
 }
 
-// Only the first corner of a cell is counted down: cell (a, b) is the last of the four cells sharing it.
-void countDown(MeshNode &corner)
+/// Counts down the first corners of the cells (a, firstCell..endCell-1), each by 1 unless it is 0 already. Only the
+/// first corner of a cell is counted down: cell (a, b) is the last of the four cells sharing it.
+void countDown(Mesh &mesh, int a, int firstCell, int endCell)
 {
-    if (corner.refresh > 0)
-        --corner.refresh;
+    MeshNode *column = mesh.column(a) - Mesh::kFirst;
+    for (int b = firstCell; b < endCell; ++b)
+        column[b].refresh = static_cast<std::uint8_t>(column[b].refresh - (column[b].refresh != 0));
 }
 
 std::int32_t sourceIndex(int x, int y, PixelOffset offset)
@@ -198,32 +208,38 @@ void FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, const Imag
     for (int a = 0; a < kDrawnCells; ++a) {
         const ColumnMarks right = marksOf(mesh, a + 1);
         for (int b = 0; b < kDrawnCells; ++b)
-            drawn[b] = forceRefresh || left[b] || left[b + 1] || right[b] || right[b + 1];
+            drawn[b] = forceRefresh | left.one[b] | left.one[b + 1] | right.one[b] | right.one[b + 1];
+        // Corners are counted down once the cell column is done, or earlier, up to the cell that takes the
+        // checked path: should it raise an error, the marks are the ones that drawing cell by cell leaves.
+        int counted = 0;
         for (int b = 0; b < kDrawnCells;) {
-            int end = b;
+            while (b < kDrawnCells && !drawn[b])
+                ++b;
+            if (b == kDrawnCells)
+                break;
+            int end = b + 1;
             while (end < kDrawnCells && drawn[end])
                 ++end;
+            cells += end - b;
             // The run of drawn cells b..end-1 goes through the vector kernel at once; should any pixel fail its
             // range test, the cells are done again one by one.
-            if (end > b && vector && rule.vectorCells(*vector, a, b, end, sources)) {
+            if (vector && rule.vectorCells(*vector, a, b, end, sources)) {
                 out = emitCells(sources, b, end, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
-                for (; b < end; ++b) {
-                    ++cells;
-                    countDown(mesh(a, b));
-                }
+                b = end;
+                continue;
             }
             for (; b < end; ++b) {
-                ++cells;
-                if (!(fast && rule.fastCell(a, b, sources)))
+                if (!(fast && rule.fastCell(a, b, sources))) {
+                    if (left.anyToCountDown)
+                        countDown(mesh, a, counted, b);
+                    counted = b;
                     checkedCell(rule, heightMap, a, b, sources);
+                }
                 out = emitCells(sources, b, b + 1, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
-                countDown(mesh(a, b));
-            }
-            if (b < kDrawnCells) {
-                countDown(mesh(a, b));
-                ++b;
             }
         }
+        if (left.anyToCountDown)
+            countDown(mesh, a, counted, kDrawnCells);
         left = right;
     }
     m_pointCount = static_cast<std::size_t>(out - m_points.data());
