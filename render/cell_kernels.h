@@ -25,8 +25,8 @@ struct CellKernels {
                             CellColumnSources &sources);
     /// Fills the gradient sources of the cells firstCell..endCell-1 of cell column a; false as above.
     bool (*gradientCells)(const HeightMap &heightMap, int a, int firstCell, int endCell, CellColumnSources &sources);
-    /// Writes the points of the cells firstCell..endCell-1 of the column whose sources are given, in drawing order;
-    /// vertexX holds the x of the column's five pixel columns, vertexY the y of every row. Returns the end.
+    /// Writes the points of the cells firstCell..endCell-1 of the cell column whose sources are given, in drawing
+    /// order; vertexX holds the x of its five pixel columns, vertexY the y of every row. Returns the end.
     FramePoint *(*emitCells)(const CellColumnSources &sources, int firstCell, int endCell, const PlaneChannels &planes,
                              const float *vertexX, const float *vertexY, FramePoint *out);
 };

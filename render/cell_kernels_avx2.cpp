@@ -202,98 +202,82 @@ WAVES_AVX2 bool gradientCells(const HeightMap &heightMap, int a, int firstCell, 
     return cellsWith(GradientOffsets4{}, heightMap, a, firstCell, endCell, sources);
 }
 
-/// Walks the points of consecutive cells of one cell column in drawing order and gives each one's colours and
-/// position as they are written: red, green, blue and x in one vector, y broadcast in another.
-class PointWalk {
+/// The points of one cell, in drawing order: pixel column by pixel column, each from the top down.
+class CellPoints {
 public:
-    WAVES_AVX2 PointWalk(const CellColumnSources &sources, int firstCell, const PlaneChannels &planes,
-                         const float *vertexX, const float *vertexY)
-        : m_source(&sources.pixel[0][kCellPixels * firstCell]), m_red(planes.red), m_green(planes.green),
-          m_blue(planes.blue), m_vertexX(vertexX), m_vertexY(&vertexY[kCellPixels * firstCell])
+    WAVES_AVX2 CellPoints(const PixelSource *firstSource, const PlaneChannels &planes, const float *vertexX,
+                          const float *vertexY)
+        : m_sources(firstSource), m_red(planes.red), m_green(planes.green), m_blue(planes.blue), m_vertexX(vertexX),
+          m_vertexY(vertexY)
     {
     }
 
-    /// Red, green, blue and x of the current point.
-    WAVES_AVX2 __m128 colourAndX() const
+    /// Red, green, blue and x of point p, 0..24.
+    WAVES_AVX2 __m128 colourAndX(int p) const
     {
-        const std::int32_t index = m_source->index;
+        const PixelSource &source = m_sources[p / kCellPixels * kViewSide + p % kCellPixels];
+        const std::int32_t index = source.index;
         __m128i channels = _mm_insert_epi16(_mm_setzero_si128(), m_red[index], 0);
         channels = _mm_insert_epi16(channels, m_green[index], 1);
         channels = _mm_insert_epi16(channels, m_blue[index], 2);
         // Added in 16-bit lanes: the sums wrap around in 16 bits, as the colour sums do.
-        const __m128i sums = _mm_add_epi16(channels, _mm_set1_epi16(static_cast<std::int16_t>(m_source->shade)));
+        const __m128i sums = _mm_add_epi16(channels, _mm_set1_epi16(static_cast<std::int16_t>(source.shade)));
         // Every 16-bit value is exact in a float, so scaling by 2^-8 gives makeFramePoint's very quotients.
         const __m128 colour = _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepi16_epi32(sums)), _mm_set1_ps(1.0f / 256.0f));
-        return _mm_blend_ps(colour, _mm_broadcast_ss(&m_vertexX[m_k]), 0x8);
+        return _mm_blend_ps(colour, _mm_broadcast_ss(&m_vertexX[p / kCellPixels]), 0x8);
     }
-    /// The y of the current point in every lane.
-    WAVES_AVX2 __m128 y() const { return _mm_broadcast_ss(&m_vertexY[m_dy]); }
+    /// The y of point p in every lane.
+    WAVES_AVX2 __m128 y(int p) const { return _mm_broadcast_ss(&m_vertexY[p % kCellPixels]); }
 
-    /// Goes on to the next point: down the pixel column, then to the top of the next one, then to the next cell.
-    WAVES_AVX2 void next()
+    /// Writes the points p..p+3 at out as five vectors.
+    WAVES_AVX2 void writeFour(int p, FramePoint *out) const
     {
-        ++m_source;
-        if (++m_dy < kCellPixels)
-            return;
-        m_dy = 0;
-        m_source += kViewSide - kCellPixels;
-        if (++m_k < kCellPixels)
-            return;
-        m_k = 0;
-        m_source -= kCellPixels * kViewSide - kCellPixels;
-        m_vertexY += kCellPixels;
+        const __m128 c0 = colourAndX(p);
+        const __m128 c1 = colourAndX(p + 1);
+        const __m128 c2 = colourAndX(p + 2);
+        const __m128 c3 = colourAndX(p + 3);
+        const __m128 y0 = y(p);
+        const __m128 y1 = y(p + 1);
+        const __m128 y2 = y(p + 2);
+        const __m128 y3 = y(p + 3);
+        auto *floats = reinterpret_cast<float *>(out);
+        _mm_storeu_ps(floats, c0); // r0 g0 b0 x0
+        _mm_storeu_ps(floats + 4, _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(c1), _mm_castps_si128(y0), 12))); // y0 r1 g1 b1
+        _mm_storeu_ps(floats + 8, _mm_shuffle_ps(_mm_unpackhi_ps(c1, y1), c2, _MM_SHUFFLE(1, 0, 3, 2))); // x1 y1 r2 g2
+        _mm_storeu_ps(floats + 12, _mm_shuffle_ps(c2, _mm_unpacklo_ps(y2, c3), _MM_SHUFFLE(1, 0, 3, 2))); // b2 x2 y2 r3
+        _mm_storeu_ps(floats + 16, _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(y3), _mm_castps_si128(c3), 4))); // g3 b3 x3 y3
     }
-
-    /// Writes the current point alone, wherever it lies, and goes on.
-    WAVES_AVX2 void writeOne(FramePoint *out)
+    /// Writes point p alone at out.
+    WAVES_AVX2 void writeOne(int p, FramePoint *out) const
     {
-        _mm_storeu_ps(reinterpret_cast<float *>(out), colourAndX());
-        _mm_store_ss(&out->y, y());
-        next();
+        _mm_storeu_ps(reinterpret_cast<float *>(out), colourAndX(p));
+        _mm_store_ss(&out->y, y(p));
     }
 
 private:
-    const PixelSource *m_source; // the current point's
+    const PixelSource *m_sources; // the cell's first pixel column from its first row on
     const std::int16_t *m_red;
     const std::int16_t *m_green;
     const std::int16_t *m_blue;
-    const float *m_vertexX;
-    const float *m_vertexY; // from the current cell's first row on
-    int m_k = 0;            // pixel column within the cell
-    int m_dy = 0;           // row within the cell
+    const float *m_vertexX; // the cell's five pixel columns
+    const float *m_vertexY; // the cell's five rows
 };
 
 WAVES_AVX2 FramePoint *emitCells(const CellColumnSources &sources, int firstCell, int endCell,
                                  const PlaneChannels &planes, const float *vertexX, const float *vertexY,
                                  FramePoint *out)
 {
-    PointWalk walk(sources, firstCell, planes, vertexX, vertexY);
-    int count = (endCell - firstCell) * kCellArea;
-    // Four points fill five aligned vectors exactly; the points before the first such group go one by one.
-    for (; count > 0 && (reinterpret_cast<std::uintptr_t>(out) & 15) != 0; --count)
-        walk.writeOne(out++);
-    for (; count >= 4; count -= 4, out += 4) {
-        const __m128 c0 = walk.colourAndX();
-        const __m128 y0 = walk.y();
-        walk.next();
-        const __m128 c1 = walk.colourAndX();
-        const __m128 y1 = walk.y();
-        walk.next();
-        const __m128 c2 = walk.colourAndX();
-        const __m128 y2 = walk.y();
-        walk.next();
-        const __m128 c3 = walk.colourAndX();
-        const __m128 y3 = walk.y();
-        walk.next();
-        auto *floats = reinterpret_cast<float *>(out);
-        _mm_store_ps(floats, c0); // r0 g0 b0 x0
-        _mm_store_ps(floats + 4, _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(c1), _mm_castps_si128(y0), 12))); // y0 r1 g1 b1
-        _mm_store_ps(floats + 8, _mm_shuffle_ps(_mm_unpackhi_ps(c1, y1), c2, _MM_SHUFFLE(1, 0, 3, 2))); // x1 y1 r2 g2
-        _mm_store_ps(floats + 12, _mm_shuffle_ps(c2, _mm_unpacklo_ps(y2, c3), _MM_SHUFFLE(1, 0, 3, 2))); // b2 x2 y2 r3
-        _mm_store_ps(floats + 16, _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(y3), _mm_castps_si128(c3), 4))); // g3 b3 x3 y3
+    static_assert(kCellArea == 6 * 4 + 1, "a cell's points go out as six groups of four and one more");
+    for (int b = firstCell; b < endCell; ++b, out += kCellArea) {
+        const CellPoints cell(&sources.pixel[0][kCellPixels * b], planes, vertexX, &vertexY[kCellPixels * b]);
+        cell.writeFour(0, out);
+        cell.writeFour(4, out + 4);
+        cell.writeFour(8, out + 8);
+        cell.writeFour(12, out + 12);
+        cell.writeFour(16, out + 16);
+        cell.writeFour(20, out + 20);
+        cell.writeOne(24, out + 24);
     }
-    for (; count > 0; --count)
-        walk.writeOne(out++);
     return out;
 }
 
