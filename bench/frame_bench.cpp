@@ -1,5 +1,6 @@
-// The frame renderer's pixel logic: full forced frames of both programs, the calm frame, and the literal
-// refraction rule over a full frame as the baseline to compare with.
+// The frame renderer's pixel logic: full forced frames of both programs through the fastest path the processor
+// allows and through the scalar one, the calm frame, and the literal refraction rule over a full frame as the
+// baseline to compare with.
 #include "bench/wave_scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,32 @@ void BM_ForcedFrameShallows(benchmark::State &state)
     forcedFrame(state, Variant::Shallows);
 }
 
+// The same frames through the scalar path, which runs where the processor lacks the vector kernels.
+void forcedScalarFrame(benchmark::State &state, Variant variant)
+{
+    WaveScene scene(variant);
+    Form1Model &model = scene.model();
+    FrameRenderer renderer(variant, PixelPath::Scalar);
+    Mesh &mesh = model.water().mesh();
+    for (auto _ : state) {
+        renderer.drawMesh(mesh, model.water().heightMap(), model.planes(), model.distortion(), true);
+        benchmark::DoNotOptimize(renderer.points().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(renderer.points().size()));
+    state.SetLabel(renderer.label3() + " pixels");
+}
+
+void BM_ForcedFrameLagoonScalar(benchmark::State &state)
+{
+    forcedScalarFrame(state, Variant::Lagoon);
+}
+
+void BM_ForcedFrameShallowsScalar(benchmark::State &state)
+{
+    forcedScalarFrame(state, Variant::Shallows);
+}
+
 // A calm surface draws only the 157 cells of the last column and row, whose far corners are never counted down.
 void BM_CalmFrame(benchmark::State &state)
 {
@@ -65,6 +92,8 @@ void BM_CalmFrame(benchmark::State &state)
 BENCHMARK(BM_ForcedFrameLagoon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameLagoonLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameShallows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForcedFrameLagoonScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForcedFrameShallowsScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalmFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
