@@ -10,16 +10,8 @@ source "$root/scripts/test_tally.sh"
 heading "Installing what the sanitizer build needs"
 scripts/install-deps.sh build test sanitize
 
-# Debug keeps the assertions, among them the grids' index checks.
-heading "Sanitizer build (build/asan)"
-if cmake --preset asan -DWAVES_WARNINGS_AS_ERRORS="$(warnings_as_errors)" &&
-  cmake --build --preset asan -j "$jobs"; then
-  heading "Sanitizer tests, leaks reported"
-  run_tests "sanitizer tests" --preset asan -j "$jobs"
-  heading "Sanitizer window tests, no leak report"
-  run_tests "sanitizer window tests" --preset asan-windows -j "$jobs"
-else
-  phase_broken "sanitizer build"
-fi
+# The asan preset builds for Debug, which keeps the assertions, among them the grids' index checks.
+build_and_test asan Sanitizer asan "Sanitizer tests, leaks reported" \
+  asan-windows "Sanitizer window tests, no leak report"
 
 finish_tests

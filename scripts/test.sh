@@ -10,14 +10,7 @@ source "$root/scripts/test_tally.sh"
 heading "Installing what building and testing need"
 scripts/install-deps.sh build test sanitize
 
-heading "Release build (build/release)"
-if cmake --preset release -DWAVES_WARNINGS_AS_ERRORS="$(warnings_as_errors)" &&
-  cmake --build --preset release -j "$jobs"; then
-  heading "Release tests"
-  run_tests "release tests" --preset release -j "$jobs"
-else
-  phase_broken "release build"
-fi
+build_and_test release Release release "Release tests"
 
 scripts/sanitize.sh || phase_broken "sanitizer run"
 

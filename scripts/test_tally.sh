@@ -53,3 +53,22 @@ finish_tests() {
   echo "$passed passed, $failed failed"
   [ "$failed" = 0 ]
 }
+
+# Configures and builds the tree of a configure preset, then runs each test preset given as a phase of its
+# own; a build that fails is recorded as a broken phase and its tests are not run.
+#   build_and_test PRESET TREE-NAME [TEST-PRESET PHASE]...
+build_and_test() {
+  local preset="$1" tree="$2"
+  shift 2
+  heading "$tree build (build/$preset)"
+  if cmake --preset "$preset" -DWAVES_WARNINGS_AS_ERRORS="$(warnings_as_errors)" &&
+    cmake --build --preset "$preset" -j "$jobs"; then
+    while [ $# -ge 2 ]; do
+      heading "$2"
+      run_tests "$2" --preset "$1" -j "$jobs"
+      shift 2
+    done
+  else
+    phase_broken "$tree build"
+  fi
+}
