@@ -35,7 +35,7 @@ for name in $names; do
   dpkg-query -W "$name" >/dev/null 2>&1 || fail "depends on $name, which is no package installed here"
 done
 for required in "$@"; do
-  echo "$names" | grep -qx "$required" || fail "does not depend on $required"
+  grep -qx "$required" <<<"$names" || fail "does not depend on $required"
 done
 
 if [ "$failures" != 0 ]; then

@@ -28,7 +28,9 @@ pid=$!
 id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
 read -r win_x win_y _ _ < <(window_position "$id")
 wait_for_view_check view "$name-from-menu.png" "$sample" || fail "the view does not show the sample picture"
-xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+# Read whole before matching: a reader that stops at the first match would cut xprop off mid-write.
+icon="$(xprop -id "$id" _NET_WM_ICON)"
+[[ "$icon" == *"Icon ("* ]] || fail "the window has no icon"
 # A menu ties the window to its entry by the window's class.
 window_class="$(xprop -id "$id" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')"
 [ "$window_class" = "$(sed -n 's/^StartupWMClass=//p' "$entry")" ] ||
