@@ -7,10 +7,10 @@ set(CPACK_PACKAGE_VENDOR "the waves authors")
 set(CPACK_PACKAGE_CONTACT "the waves authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- Two programs show a still picture through moving water: press and drag over it to push the water
- down, let rain fall, place walls, and flatten everything again. Lagoon bends the picture by
- refraction; Shallows shifts each pixel by the local slope of the water. Both start from the menu
- beside a sample picture of their own.")
+ Two programs show a still picture through moving water: press and drag over it to push the
+ water down, let rain fall, place walls, and flatten everything again. Lagoon bends the picture
+ by refraction; Shallows shifts each pixel by half the local height difference. Both start from
+ the menu beside a sample picture of their own.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

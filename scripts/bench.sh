@@ -36,4 +36,5 @@ awk '$1 == "BM_ForcedFrameLagoon_median" { fast = $2 }
 tests/gui/with_xvfb.sh -- "$bench_dir/gl_bench" "${args[@]}" | tee -a "$results"
 # The window's timer starts a tick every 50 ms: a tick must fit in that.
 awk '$1 == "BM_WorstCaseTickInWindow_median" && $3 == "ms" {
-       printf "window tick, worst case: %s ms median, budget 50 ms a tick (%.0f%% of it)\n", $2, 100 * $2 / 50 }' "$results"
+       printf "window tick, worst case: %s ms median, budget 50 ms a tick (%.0f%% of it)\n", $2, 100 * $2 / 50
+     }' "$results"

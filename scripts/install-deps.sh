@@ -69,7 +69,8 @@ clang_major() {
   fi
   if [ -z "$clang_version" ]; then
     update_lists
-    clang_version="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)"
+    clang_version="$(apt-cache depends clang 2>/dev/null |
+      sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)"
   fi
   if [ -z "$clang_version" ]; then
     echo "install-deps.sh: cannot tell which clang this machine has or its Debian release offers;" \
