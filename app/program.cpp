@@ -2,9 +2,11 @@
 
 #include "app/error_report.h"
 #include "app/form1.h"
+#include "app/identity.h"
 #include "render/picture_loader.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -21,6 +23,9 @@ int runProgram(int argc, char **argv, Variant variant)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(applicationName(variant));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QApplication::setDesktopFileName(QStringLiteral("%1.%2").arg(QLatin1String(kIdPrefix), applicationName(variant)));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/waves/icon.svg")));
     try {
         Form1 form(variant);
         if (!form.load()) {

@@ -21,25 +21,6 @@ mkdir -p "$artefacts"
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh"
 
-screenshot() {
-  import -window root "$artefacts/$1"
-}
-
-# Takes screenshots into ARTEFACT-DIR/$2 until the view shows the picture $3, for up to 10 s: a busy machine
-# may take a while to reach the next tick.
-wait_for_view_check() {
-  for _ in $(seq 1 20); do
-    sleep 0.5
-    screenshot "$2"
-    if "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y" >/dev/null; then
-      "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
-      return 0
-    fi
-  done
-  "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
-  return 1
-}
-
 # Screen position of view pixel (x, y).
 view_point() {
   echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"

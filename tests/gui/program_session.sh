@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts: a scratch folder, the program under test started in it, and waits
 # with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may set
-# `fail_context` to add to failure messages.
+# `fail_context` to add to failure messages; for the screenshots it sets `artefacts` (their folder) and
+# `check` (the screenshot_check tool).
 
 work="$(mktemp -d)"
 pid=""
@@ -64,6 +65,27 @@ start_program() {
     (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
   fi
   pid=$!
+}
+
+# Grabs the whole screen into the artefact folder under the given name.
+screenshot() {
+  import -window root "$artefacts/$1"
+}
+
+# Takes screenshots into the artefact folder under the name $2 until the view of the window at
+# ($win_x, $win_y) passes the check $1 against the picture $3, for up to 10 s: a busy machine may take a
+# while to reach the next tick.
+wait_for_view_check() {
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    screenshot "$2"
+    if "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y" >/dev/null; then
+      "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
+      return 0
+    fi
+  done
+  "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
+  return 1
 }
 
 # Prints the screen position and size of a window: X Y WIDTH HEIGHT.
