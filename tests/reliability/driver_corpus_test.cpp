@@ -42,15 +42,7 @@ RunLimits driverLimits()
     return limits;
 }
 
-class DriverCorpus : public ::testing::TestWithParam<DriverCase> {
-protected:
-    static void SetUpTestSuite() { s_folder = std::make_unique<CorpusFolder>(); }
-    static void TearDownTestSuite() { s_folder.reset(); }
-
-    static std::unique_ptr<CorpusFolder> s_folder;
-};
-
-std::unique_ptr<CorpusFolder> DriverCorpus::s_folder;
+class DriverCorpus : public CorpusSuite<DriverCase> {};
 
 TEST_P(DriverCorpus, StartsTicksAndDumpsOrStopsAtTheImageLine)
 {
