@@ -29,7 +29,6 @@ constexpr std::uint64_t kAddressSpaceLimit = std::uint64_t{1} << 30;
 RunLimits driverLimits()
 {
     RunLimits limits;
-    limits.wallClock = std::chrono::seconds(60);
     if (underAddressSanitizer()) {
         // The sanitizer's shadow memory needs terabytes of address space; its resident-size limit bounds
         // the run instead.
