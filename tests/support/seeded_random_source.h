@@ -11,7 +11,9 @@ namespace waves {
 /// 24-bit fractions in [0, 1), like the program's own source.
 class SeededRandomSource final : public RandomSource {
 public:
+    /// A source started from seed: equal seeds give equal values.
     explicit SeededRandomSource(std::uint32_t seed) : m_engine(seed) {}
+    /// Next value, 0 <= value < 1.
     float next() override;
 
 private:

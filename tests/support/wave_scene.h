@@ -24,6 +24,7 @@ struct SceneSettings {
 /// waves everywhere, the surface in its heaviest state. Tests and benchmarks share these scenes.
 class WaveScene {
 public:
+    /// Starts the variant's model on the scene picture and stirs it as the settings say.
     explicit WaveScene(Variant variant, const SceneSettings &settings = {});
 
     WaveScene(const WaveScene &) = delete;
