@@ -1,18 +1,18 @@
 // The frame renderer's pixel logic: full forced frames of both programs, the calm frame, and the literal
 // refraction rule over a full frame as the baseline to compare with.
-#include "bench/wave_scenes.h"
+#include "tests/support/literal_frame.h"
+#include "tests/support/wave_scene.h"
 
 #include <benchmark/benchmark.h>
 
 namespace waves {
 namespace {
 
-void forcedFrame(benchmark::State &state, Variant variant)
+// Frames of the model's renderer, forced or of the marked cells only; items are the points of the last frame.
+void measureFrames(benchmark::State &state, Form1Model &model, bool force)
 {
-    WaveScene scene(variant);
-    Form1Model &model = scene.model();
     for (auto _ : state) {
-        model.drawMesh(true);
+        model.drawMesh(force);
         benchmark::DoNotOptimize(model.renderer().points().data());
         benchmark::ClobberMemory();
     }
@@ -22,7 +22,8 @@ void forcedFrame(benchmark::State &state, Variant variant)
 
 void BM_ForcedFrameLagoon(benchmark::State &state)
 {
-    forcedFrame(state, Variant::Lagoon);
+    WaveScene scene(Variant::Lagoon);
+    measureFrames(state, scene.model(), true);
 }
 
 // Every pixel through getDxDy, every shade, colour and position computed afresh: the step-by-step refraction rule
@@ -44,22 +45,16 @@ void BM_ForcedFrameLagoonLiteral(benchmark::State &state)
 
 void BM_ForcedFrameShallows(benchmark::State &state)
 {
-    forcedFrame(state, Variant::Shallows);
+    WaveScene scene(Variant::Shallows);
+    measureFrames(state, scene.model(), true);
 }
 
 // A calm surface draws only the 157 cells of the last column and row, whose far corners are never counted down.
 void BM_CalmFrame(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon, {.rounds = 0, .flagEveryNode = false});
-    Form1Model &model = scene.model();
-    model.drawMesh(false); // the first frame after start-up draws everything
-    for (auto _ : state) {
-        model.drawMesh(false);
-        benchmark::DoNotOptimize(model.renderer().points().data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.renderer().points().size()));
-    state.SetLabel(model.label3() + " pixels");
+    scene.model().drawMesh(false); // the first frame after start-up draws everything
+    measureFrames(state, scene.model(), false);
 }
 
 BENCHMARK(BM_ForcedFrameLagoon)->Unit(benchmark::kMillisecond);

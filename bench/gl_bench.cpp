@@ -1,32 +1,38 @@
 // The frame put on screen: the OpenGL submission of a full frame of points, and the whole worst-case tick of the
 // running window. Needs a display with OpenGL; run under Xvfb with Mesa (scripts/bench.sh does).
-#include "bench/scene_picture_file.h"
-
 #include "app/form1.h"
 #include "render/gl_point_canvas.h"
-#include "bench/offscreen_grid.h"
+#include "tests/support/offscreen_grid.h"
+#include "tests/support/scene_picture.h"
+#include "tests/support/wave_scene.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace waves {
 namespace {
+
+// The points of a forced frame of the lagoon scene.
+std::vector<FramePoint> forcedFramePoints()
+{
+    WaveScene scene(Variant::Lagoon);
+    scene.model().drawMesh(true);
+    const std::span<const FramePoint> points = scene.model().renderer().points();
+    return {points.begin(), points.end()};
+}
 
 // Immediate mode, one glBegin/glEnd pair with a colour and a vertex per point, as every frame is drawn, and the
 // read-back that waits until the points are really in the grid.
 void BM_GlSubmitForcedFrame(benchmark::State &state)
 {
-    WaveScene scene(Variant::Lagoon);
-    scene.model().drawMesh(true);
-    const std::span<const FramePoint> points = scene.model().renderer().points();
+    const std::vector<FramePoint> points = forcedFramePoints();
     GlPointCanvas canvas;
     if (!canvas.create()) {
         state.SkipWithError("no OpenGL context");
@@ -43,9 +49,7 @@ void BM_GlSubmitForcedFrame(benchmark::State &state)
 // The two ways of submitting a forced frame, each waiting until the points are drawn, without reading back.
 void glSubmission(benchmark::State &state, PointSubmission how)
 {
-    WaveScene scene(Variant::Lagoon);
-    scene.model().drawMesh(true);
-    const std::span<const FramePoint> points = scene.model().renderer().points();
+    const std::vector<FramePoint> points = forcedFramePoints();
     OffscreenGrid grid;
     if (!grid.create()) {
         state.SkipWithError("no OpenGL context");
@@ -83,44 +87,22 @@ void BM_GlReadBack(benchmark::State &state)
     state.SetLabel("items are grid pixels");
 }
 
-/// A folder of its own holding the scene picture as "tmp400.bmp", made the current folder while it lives.
-class PictureFolder {
-public:
-    PictureFolder()
-        : m_previous(std::filesystem::current_path()),
-          m_folder(std::filesystem::temp_directory_path() / ("waves_gl_bench_" + std::to_string(getpid())))
-    {
-        std::filesystem::create_directories(m_folder);
-        m_ready = saveScenePicture(m_folder / "tmp400.bmp");
-        std::filesystem::current_path(m_folder);
-    }
-    ~PictureFolder()
-    {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
-    }
-    PictureFolder(const PictureFolder &) = delete;
-    PictureFolder &operator=(const PictureFolder &) = delete;
-
-    bool ready() const { return m_ready; }
-
-private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
-    bool m_ready = false;
-};
-
 // The window's own frame cycle with "Rain" checked, every node marked before each tick so that every cell is
 // redrawn: draw and present with OpenGL, simulate, readouts, graphs, rain; then the repaints the tick asked for.
 void BM_WorstCaseTickInWindow(benchmark::State &state)
 {
-    const PictureFolder folder;
-    if (!folder.ready()) {
-        state.SkipWithError("cannot write tmp400.bmp");
+    const QTemporaryDir folder;
+    if (!folder.isValid() || !writeScenePicture(folder.filePath(QStringLiteral("tmp400.bmp")).toStdString())) {
+        state.SkipWithError("cannot write tmp400.bmp into a temporary folder");
         return;
     }
+    // Start-up reads tmp400.bmp from the current folder.
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(folder.path());
     Form1 form(Variant::Lagoon);
-    if (!form.load()) {
+    const bool loaded = form.load();
+    QDir::setCurrent(previousFolder);
+    if (!loaded) {
         state.SkipWithError("no OpenGL context");
         return;
     }
@@ -137,9 +119,7 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     const Mesh stirred = water.mesh();
     std::int64_t ticks = 0;
     for (auto _ : state) {
-        for (int i = 0; i <= 79; ++i)
-            for (int j = 0; j <= 79; ++j)
-                water.mesh()(i, j).refresh = 1;
+        flagEveryNode(water.mesh());
         form.tick();
         QCoreApplication::processEvents();
         if (++ticks % 256 == 0) {

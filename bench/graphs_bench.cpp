@@ -1,5 +1,5 @@
 // The two cross-section graphs into a sink that only keeps a checksum, and the whole tick of the model.
-#include "bench/wave_scenes.h"
+#include "tests/support/wave_scene.h"
 
 #include "render/graphs.h"
 

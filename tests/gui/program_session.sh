@@ -2,6 +2,8 @@
 # with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may set
 # `fail_context` to add to failure messages; for the screenshots it sets `artefacts` (their folder) and
 # `check` (the screenshot_check tool).
+# Each wait has a deadline of its own, well inside the test's CTest TIMEOUT, so that a failure says what did
+# not happen (no window, no exit) instead of ending in CTest's kill.
 
 work="$(mktemp -d)"
 pid=""
@@ -26,7 +28,8 @@ fail() {
 }
 
 # Prints the id of the first visible window whose name matches the pattern, waiting up to 30 s; a busy
-# machine may take a while to map it.
+# machine may take a while to map it. A loop rather than `timeout 30 xdotool search --sync`, because it also
+# stops at once when the program has ended without the window.
 wait_for_window() {
   local pattern="$1" id=""
   for _ in $(seq 1 300); do
@@ -41,18 +44,13 @@ wait_for_window() {
   return 1
 }
 
-# Waits up to 30 s for the program to end and leaves its exit status in $status.
+# Waits up to 30 s for the program to end and leaves its exit status in $status. The shell's own `wait` has
+# no deadline, so timeout bounds a wait on the process first.
 wait_for_exit() {
-  for _ in $(seq 1 300); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      status=0
-      wait "$pid" || status=$?
-      pid=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  timeout 30 tail --pid="$pid" --sleep-interval=0.1 -f /dev/null || return 1
+  status=0
+  wait "$pid" || status=$?
+  pid=""
 }
 
 # Runs the program in the work folder, as the given user when one is named.

@@ -11,6 +11,7 @@
 #include "app/picture1_view.h"
 #include "render/picture_loader.h"
 #include "app/program.h"
+#include "tools/bitmap_file.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -45,11 +46,11 @@ QRgb patternAt(int x, int y)
 
 void writePatternPicture(const QString &path)
 {
-    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
-    for (int y = 0; y < kViewSide; ++y)
-        for (int x = 0; x < kViewSide; ++x)
-            image.setPixel(x, y, patternAt(x, y));
-    QVERIFY(image.save(path, "BMP"));
+    const RgbPicture picture = makeRgbPicture(kViewSide, kViewSide, [](int x, int y) {
+        const QRgb colour = patternAt(x, y);
+        return qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16;
+    });
+    QVERIFY(writeBitmap24(path.toStdString(), picture));
 }
 
 // A channel goes through OpenGL as value / 256 and comes back as a byte out of 255.

@@ -1,8 +1,8 @@
 // The two ways of handing a frame's points to OpenGL give the same pixels: each frame of a few wave states is
 // drawn both ways into grids of its own, in a real X server with Mesa, and the grids are read back and compared.
 
-#include "bench/offscreen_grid.h"
-#include "bench/wave_scenes.h"
+#include "tests/support/offscreen_grid.h"
+#include "tests/support/wave_scene.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -1,25 +1,8 @@
 #include "tests/reliability/corpus_folder.h"
 
 #include <cctype>
-#include <stdexcept>
-
-#include <unistd.h>
 
 namespace waves::testing {
-
-CorpusFolder::CorpusFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "waves-corpus-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
-}
-
-CorpusFolder::~CorpusFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
 
 const std::vector<CorpusEntry> &corpusEntries()
 {

@@ -29,7 +29,6 @@ constexpr std::uint64_t kAddressSpaceLimit = std::uint64_t{1} << 30;
 RunLimits driverLimits()
 {
     RunLimits limits;
-    limits.wallClock = std::chrono::seconds(60);
     if (underAddressSanitizer()) {
         // The sanitizer's shadow memory needs terabytes of address space; its resident-size limit bounds
         // the run instead.
@@ -42,15 +41,7 @@ RunLimits driverLimits()
     return limits;
 }
 
-class DriverCorpus : public ::testing::TestWithParam<DriverCase> {
-protected:
-    static void SetUpTestSuite() { s_folder = std::make_unique<CorpusFolder>(); }
-    static void TearDownTestSuite() { s_folder.reset(); }
-
-    static std::unique_ptr<CorpusFolder> s_folder;
-};
-
-std::unique_ptr<CorpusFolder> DriverCorpus::s_folder;
+class DriverCorpus : public CorpusSuite<DriverCase> {};
 
 TEST_P(DriverCorpus, StartsTicksAndDumpsOrStopsAtTheImageLine)
 {

@@ -11,15 +11,7 @@
 namespace waves::testing {
 namespace {
 
-class PictureCorpus : public ::testing::TestWithParam<CorpusEntry> {
-protected:
-    static void SetUpTestSuite() { s_folder = std::make_unique<CorpusFolder>(); }
-    static void TearDownTestSuite() { s_folder.reset(); }
-
-    static std::unique_ptr<CorpusFolder> s_folder;
-};
-
-std::unique_ptr<CorpusFolder> PictureCorpus::s_folder;
+class PictureCorpus : public CorpusSuite<CorpusEntry> {};
 
 // The surface's colour at every position, for comparing two loads.
 std::vector<std::int32_t> coloursOf(const PictureSurface &surface)

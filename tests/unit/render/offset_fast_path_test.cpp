@@ -1,13 +1,15 @@
 #include "render/frame_renderer.h"
-#include "sim/numeric.h"
 #include "render/pixel_offsets.h"
-#include "bench/wave_scenes.h"
+#include "sim/numeric.h"
+#include "tests/support/literal_frame.h"
+#include "tests/support/wave_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,12 @@ struct FrameCase {
     bool force;
     const char *name;
 };
+
+/// Names a case by its name in test messages.
+void PrintTo(const FrameCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class FramesAgainstTheLiteralRule : public ::testing::TestWithParam<FrameCase> {};
 

@@ -5,10 +5,10 @@
 
 #include "app/form1_model.h"
 #include "render/graphs.h"
-#include "render/image_planes.h"
-#include "sim/numeric.h"
-#include "sim/random_source.h"
 #include "render/variant.h"
+#include "sim/numeric.h"
+#include "tests/support/scene_picture.h"
+#include "tests/support/seeded_random_source.h"
 
 #include <unistd.h>
 
@@ -30,16 +30,6 @@ namespace {
 // may settle by a few pages.
 constexpr std::uint64_t kRssSlackBytes = 1024 * 1024;
 
-/// Rain positions from the run's seed, 24-bit fractions like the program's own source.
-class SeededRandomSource final : public RandomSource {
-public:
-    explicit SeededRandomSource(std::uint64_t seed) : m_engine(static_cast<std::uint32_t>(seed ^ (seed >> 32))) {}
-    float next() override { return static_cast<float>(m_engine() >> 8) * 0x1p-24f; }
-
-private:
-    std::mt19937 m_engine;
-};
-
 /// Graphs that go nowhere.
 class DiscardingGraphSink final : public GraphPixelSink {
 public:
@@ -60,16 +50,6 @@ bool parseCount(std::string_view text, std::uint64_t &value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
-}
-
-// A picture with every channel varying, so the frame logic reads real colours.
-PictureSurface soakPicture()
-{
-    PictureSurface surface;
-    for (int y = 0; y < kViewSide; ++y)
-        for (int x = 0; x < kViewSide; ++x)
-            surface.setColour(x, y, (x & 0xff) | (y & 0xff) << 8 | ((x + y) & 0xff) << 16);
-    return surface;
 }
 
 /// The pointer and controls of a restless user, drawn from the seed.
@@ -171,12 +151,13 @@ bool interiorOutOfRange(const WaterModel &water, int &badX, int &badY, float &he
 
 int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
 {
-    SeededRandomSource rain(seed);
+    // The rain's engine takes 32 bits of seed: both halves of the run's seed count.
+    SeededRandomSource rain(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
     RandomUser user(seed * 0x9e3779b97f4a7c15ull + 1);
     Form1Model model(variant, rain);
     DiscardingGraphSink graphs;
     model.setPointerStartValues();
-    model.loadImg(soakPicture());
+    model.loadImg(scenePictureSurface()); // every channel varies, so the frame logic reads real colours
     model.setStartParameters();
     model.initMesh();
 

@@ -1,5 +1,5 @@
 #include "sim/line_walk.h"
-#include "tests/unit/model_fixture.h"
+#include "tests/unit/sim/model_fixture.h"
 #include "sim/random_source.h"
 
 #include <deque>

@@ -1,10 +1,11 @@
 #include "render/image_planes.h"
 #include "render/picture_loader.h"
+#include "tools/bitmap_file.h"
 
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QImage>
+#include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -47,11 +48,11 @@ TEST(ImagePlanes, ColumnsRunAlongTheFirstIndex)
 
 class PictureFiles : public ::testing::Test {
 protected:
-    std::string save(const QImage &image, const char *name)
+    std::string save(const RgbPicture &picture, const char *name)
     {
-        const QString path = m_dir.filePath(name);
-        EXPECT_TRUE(image.save(path, "BMP"));
-        return path.toStdString();
+        const std::string path = m_dir.filePath(name).toStdString();
+        EXPECT_TRUE(writeBitmap24(path, picture));
+        return path;
     }
 
     QTemporaryDir m_dir;
@@ -61,10 +62,11 @@ TEST_F(PictureFiles, SmallerPictureSitsTopLeftOnBlackAndLargerIsCut)
 {
     for (QSize size : {QSize(300, 200), QSize(640, 480), QSize(400, 400), QSize(1, 1)}) {
         SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(QColor(10, 20, 30));
-        image.setPixel(size.width() - 1, 0, qRgb(200, 100, 50)); // marks the top-right corner
-        const PictureSurface surface = loadPicture(save(image, "picture.bmp"));
+        // Red 10, green 20, blue 30, with red 200, green 100, blue 50 marking the top-right corner.
+        const RgbPicture picture = makeRgbPicture(size.width(), size.height(), [&](int x, int y) {
+            return x == size.width() - 1 && y == 0 ? 0x003264C8 : 0x001E140A;
+        });
+        const PictureSurface surface = loadPicture(save(picture, "picture.bmp"));
         const int right = std::min(size.width(), 400) - 1;
         const int bottom = std::min(size.height(), 400) - 1;
         const std::int32_t leftColumn = size.width() == 1 ? 0x003264C8 : 0x001E140A;

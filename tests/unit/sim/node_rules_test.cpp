@@ -1,4 +1,4 @@
-#include "tests/unit/model_fixture.h"
+#include "tests/unit/sim/model_fixture.h"
 
 #include <cmath>
 

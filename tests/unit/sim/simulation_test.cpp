@@ -1,5 +1,5 @@
 #include "sim/interpolation_weights.h"
-#include "tests/unit/model_fixture.h"
+#include "tests/unit/sim/model_fixture.h"
 
 #include <cstdlib>
 
