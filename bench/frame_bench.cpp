@@ -13,10 +13,10 @@ void forcedFrame(benchmark::State &state, Variant variant)
     Form1Model &model = scene.model();
     for (auto _ : state) {
         model.drawMesh(true);
-        benchmark::DoNotOptimize(model.renderer().points().data());
+        benchmark::DoNotOptimize(model.points().data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.renderer().points().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.points().size()));
     state.SetLabel(model.label3() + " pixels");
 }
 
@@ -34,7 +34,7 @@ void BM_ForcedFrameLagoonLiteral(benchmark::State &state)
     std::size_t count = 0;
     for (auto _ : state) {
         const std::vector<FramePoint> points = drawLiteralFrame(Variant::Lagoon, model.water().mesh(), model.water().heightMap(),
-                                                                model.planes(), model.distortion(), true);
+                                                                scene.planes(), model.distortion(), true);
         benchmark::DoNotOptimize(points.data());
         benchmark::ClobberMemory();
         count = points.size();
@@ -55,10 +55,10 @@ void BM_CalmFrame(benchmark::State &state)
     model.drawMesh(false); // the first frame after start-up draws everything
     for (auto _ : state) {
         model.drawMesh(false);
-        benchmark::DoNotOptimize(model.renderer().points().data());
+        benchmark::DoNotOptimize(model.points().data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.renderer().points().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.points().size()));
     state.SetLabel(model.label3() + " pixels");
 }
 

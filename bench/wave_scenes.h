@@ -10,6 +10,7 @@
 #include "sim/water_model.h"
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -53,22 +54,23 @@ struct SceneSettings {
 class WaveScene {
 public:
     explicit WaveScene(Variant variant, const SceneSettings &settings = {})
-        : m_random(settings.seed), m_model(variant, m_random)
+        : m_random(settings.seed), m_model(variant, m_random), m_planes(std::make_unique<ImagePlanes>())
     {
+        const PictureSurface picture = makeScenePicture();
+        m_planes->loadFrom(picture);
         m_model.setPointerStartValues();
-        m_model.loadImg(makeScenePicture());
+        m_model.loadImg(picture);
         m_model.setStartParameters();
         m_model.initMesh();
         std::mt19937 strokes(settings.seed * 7919u + 1u);
         std::uniform_real_distribution<float> position(-20.0f, 420.0f);
-        WaterModel &water = m_model.water();
         for (int round = 0; round < settings.rounds; ++round) {
-            water.pointerPress(position(strokes), position(strokes));
+            m_model.pointerPressed(position(strokes), position(strokes));
             for (int move = 0; move < 6; ++move)
-                water.pointerMove(position(strokes), position(strokes));
-            water.pointerRelease();
+                m_model.pointerMoved(position(strokes), position(strokes));
+            m_model.pointerReleased();
             m_model.dropRain();
-            water.simulateMesh();
+            m_model.water().simulateMesh();
         }
         if (hasDistortion(variant))
             m_model.distortionChanged(settings.distortion);
@@ -87,17 +89,24 @@ public:
                 m_model.water().mesh()(i, j).refresh = 1;
     }
 
+    /// The stirred model.
     Form1Model &model() { return m_model; }
+    /// The stirred model's water.
     WaterModel &water() { return m_model.water(); }
+    /// The scene picture split into colour planes, as the model holds it.
+    const ImagePlanes &planes() const { return *m_planes; }
 
 private:
     SeededRandomSource m_random;
     Form1Model m_model;
+    std::unique_ptr<ImagePlanes> m_planes;
 };
 
 /// The frame computed step by step for every pixel, with nothing precomputed: the refraction rule through getDxDy (two
 /// arctangents, two sines, two ASin and two tangents per pixel) or the gradient rule, and every shade, colour
 /// and position computed afresh. Counts the marks down like the renderer; returns the points in drawing order.
+/// Kept only as the reference that the renderer's fast path is checked and measured against; the programs never
+/// draw through it.
 inline std::vector<FramePoint> drawLiteralFrame(Variant variant, Mesh &mesh, const HeightMap &heightMap,
                                                 const ImagePlanes &planes, std::int16_t distortion, bool forceRefresh)
 {
