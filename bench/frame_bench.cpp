@@ -13,10 +13,10 @@ void measureFrames(benchmark::State &state, Form1Model &model, bool force)
 {
     for (auto _ : state) {
         model.drawMesh(force);
-        benchmark::DoNotOptimize(model.renderer().points().data());
+        benchmark::DoNotOptimize(model.points().data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.renderer().points().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.points().size()));
     state.SetLabel(model.label3() + " pixels");
 }
 
@@ -35,7 +35,7 @@ void BM_ForcedFrameLagoonLiteral(benchmark::State &state)
     std::size_t count = 0;
     for (auto _ : state) {
         const std::vector<FramePoint> points = drawLiteralFrame(Variant::Lagoon, model.water().mesh(), model.water().heightMap(),
-                                                                model.planes(), model.distortion(), true);
+                                                                scene.planes(), model.distortion(), true);
         benchmark::DoNotOptimize(points.data());
         benchmark::ClobberMemory();
         count = points.size();

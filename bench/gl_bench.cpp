@@ -1,19 +1,20 @@
 // The frame put on screen: the OpenGL submission of a full frame of points, and the whole worst-case tick of the
 // running window. Needs a display with OpenGL; run under Xvfb with Mesa (scripts/bench.sh does).
-#include "app/form1.h"
+#include "app/graph_box.h"
+#include "app/graph_plot.h"
+#include "app/picture1_view.h"
+#include "app/steady_clock.h"
 #include "render/gl_point_canvas.h"
 #include "tests/support/offscreen_grid.h"
-#include "tests/support/scene_picture.h"
 #include "tests/support/wave_scene.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
+#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace waves {
@@ -24,7 +25,7 @@ std::vector<FramePoint> forcedFramePoints()
 {
     WaveScene scene(Variant::Lagoon);
     scene.model().drawMesh(true);
-    const std::span<const FramePoint> points = scene.model().renderer().points();
+    const std::span<const FramePoint> points = scene.model().points();
     return {points.begin(), points.end()};
 }
 
@@ -46,8 +47,8 @@ void BM_GlSubmitForcedFrame(benchmark::State &state)
     state.SetLabel("items are points");
 }
 
-// The two ways of submitting a forced frame, each waiting until the points are drawn, without reading back.
-void glSubmission(benchmark::State &state, PointSubmission how)
+// Submitting a forced frame in immediate mode and waiting until the points are drawn, without reading back.
+void BM_GlImmediateForcedFrame(benchmark::State &state)
 {
     const std::vector<FramePoint> points = forcedFramePoints();
     OffscreenGrid grid;
@@ -56,19 +57,9 @@ void glSubmission(benchmark::State &state, PointSubmission how)
         return;
     }
     for (auto _ : state)
-        grid.draw(points, how);
+        grid.draw(points);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
     state.SetLabel("items are points");
-}
-
-void BM_GlImmediateForcedFrame(benchmark::State &state)
-{
-    glSubmission(state, PointSubmission::Immediate);
-}
-
-void BM_GlVertexArrayForcedFrame(benchmark::State &state)
-{
-    glSubmission(state, PointSubmission::VertexArray);
 }
 
 // Reading the grid back into an image, as the view does after every frame.
@@ -87,54 +78,56 @@ void BM_GlReadBack(benchmark::State &state)
     state.SetLabel("items are grid pixels");
 }
 
-// The window's own frame cycle with "Rain" checked, every node marked before each tick so that every cell is
-// redrawn: draw and present with OpenGL, simulate, readouts, graphs, rain; then the repaints the tick asked for.
+// The window's frame cycle, as Form1 runs it, on the window's own view, graph boxes and readout labels, shown
+// on screen, with "Rain" checked and every node marked before each tick so that every cell is redrawn: draw and
+// present with OpenGL, simulate, readouts, graphs, rain; then the repaints the tick asked for.
 void BM_WorstCaseTickInWindow(benchmark::State &state)
 {
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !writeScenePicture(folder.filePath(QStringLiteral("tmp400.bmp")).toStdString())) {
-        state.SkipWithError("cannot write tmp400.bmp into a temporary folder");
-        return;
-    }
-    // Start-up reads tmp400.bmp from the current folder.
-    const QString previousFolder = QDir::currentPath();
-    QDir::setCurrent(folder.path());
-    Form1 form(Variant::Lagoon);
-    const bool loaded = form.load();
-    QDir::setCurrent(previousFolder);
-    if (!loaded) {
+    WaveScene scene(Variant::Lagoon);
+    Form1Model &model = scene.model();
+    QWidget window;
+    window.setFixedSize(485, 549);
+    auto *view = new Picture1View(&window);
+    view->move(16, 16);
+    auto *rowBox = new GraphBox(QStringLiteral("Picture2"), QSize(399, 50), &window);
+    rowBox->move(16, 424);
+    auto *columnBox = new GraphBox(QStringLiteral("Picture3"), QSize(50, 399), &window);
+    columnBox->move(424, 16);
+    auto *label2 = new QLabel(&window);
+    label2->setGeometry(416, 424, 73, 33);
+    auto *label3 = new QLabel(&window);
+    label3->setGeometry(416, 456, 89, 17);
+    GraphPlot graphs(*rowBox, *columnBox);
+    window.show();
+    if (!view->initGL()) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    form.timer1().stop(); // the benchmark drives the ticks itself
-    if (QCheckBox *rain = form.findChild<QCheckBox *>(QStringLiteral("Check1")))
-        rain->setChecked(true);
-    WaterModel &water = form.model().water();
-    water.pointerMove(200.0f, 200.0f);
-    // Stir the water as a scene does, then keep it stirred: left alone, the waves die out.
-    for (int i = 0; i < 50; ++i) {
-        water.drawLine(static_cast<std::int16_t>(8 * i), 0, static_cast<std::int16_t>(399 - 8 * i), 399);
-        form.tick();
-    }
-    const Mesh stirred = water.mesh();
+    SteadyClock clock;
+    model.setRainChecked(true);
+    model.pointerMoved(200.0f, 200.0f);
+    const Mesh stirred = scene.water().mesh();
     std::int64_t ticks = 0;
     for (auto _ : state) {
-        flagEveryNode(water.mesh());
-        form.tick();
+        scene.flagEveryNode();
+        model.tick(&clock, view, graphs);
+        label3->setText(QString::fromStdString(model.label3()));
+        label2->setText(QString::fromStdString(model.label2()));
+        graphs.show();
         QCoreApplication::processEvents();
         if (++ticks % 256 == 0) {
             state.PauseTiming();
-            water.mesh() = stirred;
+            scene.water().mesh() = stirred;
             state.ResumeTiming();
         }
     }
+    view->closeGL();
     state.SetItemsProcessed(state.iterations() * kMaxFramePoints);
-    state.SetLabel("items are drawn pixels; last readout " + form.model().label2().substr(0, form.model().label2().find('\r')));
+    state.SetLabel("items are drawn pixels; last readout " + model.label2().substr(0, model.label2().find('\r')));
 }
 
 BENCHMARK(BM_GlSubmitForcedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlImmediateForcedFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GlVertexArrayForcedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlReadBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstCaseTickInWindow)->Unit(benchmark::kMillisecond);
 

@@ -109,12 +109,12 @@ void ReplaySession::run(const std::vector<std::string_view> &words)
         const float x = parseFloat(words[1]);
         const float y = parseFloat(words[2]);
         if (command == "press")
-            water.pointerPress(x, y);
+            m_model.pointerPressed(x, y);
         else
-            water.pointerMove(x, y);
+            m_model.pointerMoved(x, y);
     } else if (command == "release") {
         expectArguments(words, 0);
-        water.pointerRelease();
+        m_model.pointerReleased();
     } else if (command == "viscosity") {
         expectArguments(words, 1);
         m_model.viscosityChanged(toInt16(parseInteger(words[1], 1, 100)));
@@ -236,12 +236,13 @@ void ReplaySession::dumpHeightMap()
 
 void ReplaySession::dumpFrame()
 {
-    const FrameRenderer &renderer = m_model.renderer();
-    std::string text = "frame " + std::to_string(renderer.points().size());
-    if (renderer.hasDrawn())
-        text += ' ' + renderer.label3();
+    const std::span<const FramePoint> points = m_model.points();
+    std::string text = "frame " + std::to_string(points.size());
+    // Every frame gives Label3 its count, so an empty text means that no frame has been drawn.
+    if (!m_model.label3().empty())
+        text += ' ' + m_model.label3();
     text += '\n';
-    for (const FramePoint &point : renderer.points()) {
+    for (const FramePoint &point : points) {
         for (float value : {point.red, point.green, point.blue, point.x}) {
             appendPattern(text, value);
             text += ' ';
@@ -285,7 +286,7 @@ void ReplaySession::dumpState()
 
 int runReplay(Variant variant, int argc, char **argv)
 {
-    const char *program = variant == Variant::Lagoon ? "lagoon-replay" : "shallows-replay";
+    const std::string program = std::string(variantName(variant)) + "-replay";
     if (argc > 2) {
         std::cerr << "usage: " << program << " [SCRIPT]\n";
         return 1;

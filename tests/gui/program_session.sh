@@ -1,13 +1,14 @@
 # Sourced by the end-to-end scripts: a scratch folder, the program under test started in it, and waits
 # with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may set
-# `fail_context` to add to failure messages; for the screenshots it sets `artefacts` (their folder) and
-# `check` (the screenshot_check tool).
+# `fail_context` to add to failure messages and `program_args` to give the program arguments; for the
+# screenshots it sets `artefacts` (their folder) and `check` (the screenshot_check tool).
 # Each wait has a deadline of its own, well inside the test's CTest TIMEOUT, so that a failure says what did
 # not happen (no window, no exit) instead of ending in CTest's kill.
 
 work="$(mktemp -d)"
 pid=""
 status=""
+program_args=()
 
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -58,9 +59,9 @@ start_program() {
   local user="${1:-}"
   if [ -n "$user" ]; then
     (cd "$work" && exec setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups \
-      env HOME="$work" "$program" >"$work/stdout" 2>"$work/stderr") &
+      env HOME="$work" "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
   else
-    (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
+    (cd "$work" && exec "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
   fi
   pid=$!
 }
@@ -92,9 +93,19 @@ window_position() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# Fails unless the program's standard error holds the text, as it stands.
+expect_on_stderr() {
+  grep -qF -- "$1" "$work/stderr" || fail "standard error does not say \"$1\""
+}
+
+# Fails unless the report of an unusable picture says where the picture was looked for and what would do.
+expect_picture_advice() {
+  expect_on_stderr "$name needs a 400 × 400 BMP picture named tmp400.bmp in the folder it is started from, here $(cd "$work" && pwd -P): put one there"
+}
+
 # The failed start: the report box, no main window at any stage, a non-zero status once dismissed,
-# and the report on standard error naming the file and containing the reason given. Any further
-# arguments are a command run while the box is up (a screenshot, say).
+# and the report on standard error naming the file, containing the reason given, the folder searched and
+# what is expected. Any further arguments are a command run while the box is up (a screenshot, say).
 expect_report() {
   local reason="$1" box
   shift
@@ -110,4 +121,13 @@ expect_report() {
   [ "$status" != 0 ] || fail "exit status 0 after a failed start"
   grep -q 'tmp400\.bmp' "$work/stderr" || fail "the report does not name tmp400.bmp"
   grep -q -- "$reason" "$work/stderr" || fail "the report does not say \"$reason\""
+  expect_picture_advice
+}
+
+# A failed run on a platform that shows no windows: it ends by itself within the deadline, with status 1 and
+# the text given on standard error, never waiting for a box nobody could dismiss.
+expect_unseen_report() {
+  wait_for_exit || fail "still running after 30 s: it waits for a box that nobody can see"
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  expect_on_stderr "$1"
 }

@@ -1,3 +1,4 @@
+#include "render/variant.h"
 #include "tests/reliability/corpus_folder.h"
 #include "tests/reliability/limited_run.h"
 
@@ -10,17 +11,18 @@ namespace waves::testing {
 namespace {
 
 struct Driver {
-    const char *name;
+    Variant variant;
     const char *path;
+    std::string name() const { return std::string(variantName(variant)); }
 };
 
-const Driver kDrivers[] = {{"lagoon", WAVES_LAGOON_REPLAY}, {"shallows", WAVES_SHALLOWS_REPLAY}};
+const Driver kDrivers[] = {{Variant::Lagoon, WAVES_LAGOON_REPLAY}, {Variant::Shallows, WAVES_SHALLOWS_REPLAY}};
 
 using DriverCase = std::tuple<CorpusEntry, Driver>;
 
 void PrintTo(const Driver &driver, std::ostream *out)
 {
-    *out << driver.name;
+    *out << driver.name();
 }
 
 // Far more than a 400 x 400 session needs, far less than any claimed huge picture would take.
@@ -74,14 +76,14 @@ TEST_P(DriverCorpus, StartsTicksAndDumpsOrStopsAtTheImageLine)
 INSTANTIATE_TEST_SUITE_P(Bitmaps, DriverCorpus,
                          ::testing::Combine(::testing::ValuesIn(corpusEntries()), ::testing::ValuesIn(kDrivers)),
                          [](const ::testing::TestParamInfo<DriverCase> &info) {
-                             return entryTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                             return entryTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name();
                          });
 
 // A device that never ends is read only up to the largest picture there can be, then refused.
 TEST(DriverDevices, EndlessDeviceIsRefusedWithinTheLimits)
 {
     for (const Driver &driver : kDrivers) {
-        SCOPED_TRACE(driver.name);
+        SCOPED_TRACE(driver.name());
         const RunResult run = runLimited({driver.path}, "image /dev/zero\nstart\n", driverLimits());
         ASSERT_TRUE(run.exited) << run.describe();
         EXPECT_EQ(run.exitStatus, 1) << run.describe();

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -60,12 +61,11 @@ public:
     /// What the user does between two ticks.
     void act(Form1Model &model)
     {
-        WaterModel &water = model.water();
         if (!m_pressed && chance(0.03)) {
             // Presses arrive only over the view.
             m_x = uniform(0.0f, float(kViewSide));
             m_y = uniform(0.0f, float(kViewSide));
-            water.pointerPress(m_x, m_y);
+            model.pointerPressed(m_x, m_y);
             m_pressed = true;
         }
         const int moves = static_cast<int>(m_engine() % 4);
@@ -78,10 +78,10 @@ public:
                 m_x += uniform(-40.0f, 40.0f);
                 m_y += uniform(-40.0f, 40.0f);
             }
-            water.pointerMove(m_x, m_y);
+            model.pointerMoved(m_x, m_y);
         }
         if (m_pressed && chance(0.04)) {
-            water.pointerRelease();
+            model.pointerReleased();
             m_pressed = false;
         }
         if (chance(0.004))
@@ -204,11 +204,13 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
 int main(int argc, char **argv)
 {
     std::uint64_t seed = 0, ticks = 0;
-    const std::string_view variant = argc == 4 ? argv[3] : "lagoon";
+    const std::optional<waves::Variant> variant =
+        argc == 4 ? waves::variantNamed(argv[3]) : std::optional<waves::Variant>(waves::Variant::Lagoon);
     if ((argc != 3 && argc != 4) || !waves::parseCount(argv[1], seed) || !waves::parseCount(argv[2], ticks) ||
-        ticks == 0 || (variant != "lagoon" && variant != "shallows")) {
-        std::cerr << "usage: waves-soak SEED TICKS [lagoon|shallows]\n";
+        ticks == 0 || !variant) {
+        std::cerr << "usage: waves-soak SEED TICKS [" << waves::variantName(waves::Variant::Lagoon) << '|'
+                  << waves::variantName(waves::Variant::Shallows) << "]\n";
         return 2;
     }
-    return waves::soak(variant == "lagoon" ? waves::Variant::Lagoon : waves::Variant::Shallows, seed, ticks);
+    return waves::soak(*variant, seed, ticks);
 }

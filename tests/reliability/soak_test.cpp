@@ -1,3 +1,4 @@
+#include "render/variant.h"
 #include "tests/reliability/limited_run.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,9 @@ std::string digestLine(const std::string &out)
     return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
 }
 
-std::string soakRun(const std::string &seed, const char *variant)
+std::string soakRun(const std::string &seed, Variant variant)
 {
-    const RunResult run = runLimited({WAVES_SOAK, seed, "1500", variant}, "", RunLimits{});
+    const RunResult run = runLimited({WAVES_SOAK, seed, "1500", std::string(variantName(variant))}, "", RunLimits{});
     EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.describe() << "\n" << run.out;
     const std::string digest = digestLine(run.out);
     EXPECT_FALSE(digest.empty()) << run.out;
@@ -23,8 +24,8 @@ std::string soakRun(const std::string &seed, const char *variant)
 
 TEST(Soak, SameSeedSameRunOtherSeedOtherRun)
 {
-    for (const char *variant : {"lagoon", "shallows"}) {
-        SCOPED_TRACE(variant);
+    for (Variant variant : kVariants) {
+        SCOPED_TRACE(variantName(variant));
         const std::string first = soakRun("7", variant);
         EXPECT_EQ(soakRun("7", variant), first);
         EXPECT_NE(soakRun("8", variant), first);

@@ -17,8 +17,8 @@
 namespace waves {
 
 /// A 400 x 400 offscreen grid in a context of the view's format, set up as the view draws: no clearing between
-/// frames, the projection moved by half a pixel so that each point lands on its own pixel. For measuring and
-/// comparing the ways of submitting points; needs a display with OpenGL.
+/// frames, the projection moved by half a pixel so that each point lands on its own pixel. For measuring the
+/// submission of points and the read-back apart from each other; needs a display with OpenGL.
 class OffscreenGrid {
 public:
     /// False when no context or buffer can be had.
@@ -57,10 +57,10 @@ public:
     }
 
     /// Draws the points and waits until they are in the grid.
-    void draw(std::span<const FramePoint> points, PointSubmission how)
+    void draw(std::span<const FramePoint> points)
     {
         makeCurrent();
-        submitPoints(*m_gl, points, how);
+        submitPoints(*m_gl, points);
         m_gl->glFinish();
     }
 

@@ -119,20 +119,40 @@ TEST_P(Form1ModelTest, WallToggleAlternatesAndResetKeepsIt)
     EXPECT_EQ(model.water().wallMode(), 0);
 }
 
+TEST_P(Form1ModelTest, PointerHandlersPressStrokeAndRelease)
+{
+    startUp();
+    model.pointerMoved(12.5f, 3.5f);
+    EXPECT_EQ(model.water().curX(), 12);
+    EXPECT_EQ(model.water().curY(), 4);
+    EXPECT_EQ(model.water().mouseDown(), 0);
+    EXPECT_EQ(model.water().mesh()(2, 1).height, 0.0f); // a move without a button disturbs nothing
+    model.pointerPressed(12.7f, 3.2f);
+    EXPECT_EQ(model.water().mouseDown(), -1);
+    EXPECT_EQ(model.water().mesh()(2, 1).height, -100.0f);
+    model.pointerMoved(40.0f, 3.0f); // strokes from (12, 4) to (40, 3)
+    EXPECT_LT(model.water().mesh()(8, 1).height, 0.0f);
+    EXPECT_EQ(model.water().lastX(), 40);
+    model.pointerReleased();
+    EXPECT_EQ(model.water().mouseDown(), 0);
+    model.pointerMoved(100.0f, 100.0f);
+    EXPECT_EQ(model.water().mesh()(20, 20).height, 0.0f);
+}
+
 TEST_P(Form1ModelTest, EachTickDrawsTheHeightMapOfThePreviousStep)
 {
     startUp();
-    model.water().pointerPress(200.0f, 200.0f);
+    model.pointerPressed(200.0f, 200.0f);
     model.tick(nullptr, nullptr, graphs);
-    for (const FramePoint &point : model.renderer().points())
+    for (const FramePoint &point : model.points())
         ASSERT_EQ(point.red, 0.0f); // the dent reached the height map only after this frame
     EXPECT_LT(model.water().heightMap()(200, 200).height, 0.0f);
     model.tick(nullptr, nullptr, graphs);
-    EXPECT_GT(model.renderer().points().size(), 3925u);
+    EXPECT_GT(model.points().size(), 3925u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, Form1ModelTest, ::testing::Values(Variant::Lagoon, Variant::Shallows),
-                         [](const auto &info) { return info.param == Variant::Lagoon ? "lagoon" : "shallows"; });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Form1ModelTest, ::testing::ValuesIn(kVariants),
+                         [](const auto &info) { return std::string(variantName(info.param)); });
 
 } // namespace
 } // namespace waves

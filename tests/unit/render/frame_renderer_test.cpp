@@ -19,7 +19,11 @@ protected:
                 picture.setColour(x, y, (x % 256) | ((y % 256) << 8) | (((x + y) % 256) << 16));
         planes->loadFrom(picture);
     }
-    void draw(bool force = false) { renderer.drawMesh(water.mesh(), water.heightMap(), *planes, 20, force); }
+    /// One frame; returns the number of pixels it drew.
+    std::int32_t draw(bool force = false)
+    {
+        return renderer.drawMesh(water.mesh(), water.heightMap(), *planes, 20, force);
+    }
 
     WaterModel water;
     PictureSurface picture;
@@ -29,17 +33,14 @@ protected:
 
 TEST_P(Frames, FirstFrameDrawsEveryCellThenOnlyTheLastColumnAndRow)
 {
-    EXPECT_FALSE(renderer.hasDrawn());
-    EXPECT_EQ(renderer.label3(), "");
-    draw();
-    EXPECT_EQ(renderer.label3(), "156025");
+    EXPECT_TRUE(renderer.points().empty());
+    EXPECT_EQ(draw(), 156025);
     EXPECT_EQ(renderer.points().size(), 156025u);
     const FramePoint &first = renderer.points().front();
     EXPECT_EQ(first.x, -1.0f);
     EXPECT_EQ(first.y, 1.0f);
     EXPECT_EQ(renderer.points()[1].y, static_cast<float>(1.0 - 2.0 / 400.0)); // y runs fastest inside a cell
-    draw();
-    EXPECT_EQ(renderer.label3(), "3925");
+    EXPECT_EQ(draw(), 3925);
     std::set<std::pair<float, float>> cornersOfCells;
     for (const FramePoint &point : renderer.points())
         cornersOfCells.insert({point.x, point.y});
@@ -68,15 +69,12 @@ TEST_P(Frames, OnlyTheFirstCornerIsCountedDown)
     draw();
     draw();
     water.mesh()(11, 21).refresh = 1; // the far corner of cell (10, 20)
-    draw();
-    EXPECT_EQ(renderer.label3(), std::to_string((157 + 4) * 25));
+    EXPECT_EQ(draw(), (157 + 4) * 25);
     EXPECT_EQ(water.mesh()(11, 21).refresh, 0); // counted down by its own cell, (11, 21)
-    draw();
-    EXPECT_EQ(renderer.label3(), "3925");
+    EXPECT_EQ(draw(), 3925);
     EXPECT_EQ(water.mesh()(11, 21).refresh, 0); // never wraps below 0
     water.mesh()(12, 22).refresh = 2;           // only the value 1 makes a cell dirty
-    draw();
-    EXPECT_EQ(renderer.label3(), "3925");
+    EXPECT_EQ(draw(), 3925);
     EXPECT_EQ(water.mesh()(12, 22).refresh, 1);
 }
 
@@ -84,8 +82,7 @@ TEST_P(Frames, ForcedFrameDrawsEverythingAndStillCountsDown)
 {
     draw();
     water.mesh()(30, 30).refresh = 1;
-    draw(true);
-    EXPECT_EQ(renderer.label3(), "156025");
+    EXPECT_EQ(draw(true), 156025);
     EXPECT_EQ(water.mesh()(30, 30).refresh, 0);
 }
 
@@ -98,8 +95,8 @@ TEST_P(Frames, CalmSurfaceShowsThePictureUnshaded)
     EXPECT_EQ(point.blue, 5 / 256.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, Frames, ::testing::Values(Variant::Lagoon, Variant::Shallows),
-                         [](const auto &info) { return info.param == Variant::Lagoon ? "lagoon" : "shallows"; });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Frames, ::testing::ValuesIn(kVariants),
+                         [](const auto &info) { return std::string(variantName(info.param)); });
 
 TEST(Shade, TiesRoundToEvenAcrossTheRange)
 {

@@ -134,9 +134,9 @@ void expectSameFrame(WaveScene &scene, bool force)
     Form1Model &model = scene.model();
     Mesh literalMesh = model.water().mesh();
     const std::vector<FramePoint> literal =
-        drawLiteralFrame(model.variant(), literalMesh, model.water().heightMap(), model.planes(), model.distortion(), force);
+        drawLiteralFrame(model.variant(), literalMesh, model.water().heightMap(), scene.planes(), model.distortion(), force);
     model.drawMesh(force);
-    const std::span<const FramePoint> points = model.renderer().points();
+    const std::span<const FramePoint> points = model.points();
     ASSERT_EQ(points.size(), literal.size());
     EXPECT_EQ(model.label3(), std::to_string(literal.size()));
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -188,7 +188,7 @@ TEST_P(FramesBeyondTheFastRange, FallBackToTheCheckedConversions)
     Mesh literalMesh = model.water().mesh();
     std::string literalError;
     try {
-        drawLiteralFrame(model.variant(), literalMesh, map, model.planes(), model.distortion(), true);
+        drawLiteralFrame(model.variant(), literalMesh, map, scene.planes(), model.distortion(), true);
     } catch (const ConversionError &error) {
         literalError = error.what();
     }
@@ -205,8 +205,8 @@ TEST_P(FramesBeyondTheFastRange, FallBackToTheCheckedConversions)
     expectSameFrame(scene, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, FramesBeyondTheFastRange, ::testing::Values(Variant::Lagoon, Variant::Shallows),
-                         [](const auto &info) { return info.param == Variant::Lagoon ? "lagoon" : "shallows"; });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FramesBeyondTheFastRange, ::testing::ValuesIn(kVariants),
+                         [](const auto &info) { return std::string(variantName(info.param)); });
 
 } // namespace
 } // namespace waves
