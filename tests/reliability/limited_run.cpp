@@ -85,6 +85,9 @@ RunResult runLimited(const std::vector<std::string> &command, const std::string 
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
         return {false, -1, 0, false, "", std::string("pipe failed: ") + std::strerror(errno)};
+    // Closed before the child exists, so no process ever holds the reading end.
+    if (limits.output == ChildOutput::ReaderGone)
+        closeIfOpen(out[0]);
 
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -99,7 +102,18 @@ RunResult runLimited(const std::vector<std::string> &command, const std::string 
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
+        if (limits.inputClosed)
+            ::close(0);
+        if (limits.output == ChildOutput::Closed)
+            ::close(1);
+        if (limits.output == ChildOutput::File) {
+            const int file = ::open(limits.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || ::dup2(file, 1) < 0)
+                ::_exit(126);
+            ::close(file);
+        }
         ::execvpe(argv[0], argv.data(), envp.data());
         const char message[] = "exec failed\n";
         (void)!::write(2, message, sizeof message - 1);
@@ -110,11 +124,13 @@ RunResult runLimited(const std::vector<std::string> &command, const std::string 
     ::close(err[1]);
     int toChild = in[1], fromOut = out[0], fromErr = err[0];
     ::fcntl(toChild, F_SETFL, O_NONBLOCK);
+    if (limits.output != ChildOutput::Collected)
+        closeIfOpen(fromOut);
 
     RunResult result;
     const Clock::time_point deadline = Clock::now() + limits.wallClock;
     std::size_t written = 0;
-    if (input.empty())
+    if (input.empty() || limits.inputClosed)
         closeIfOpen(toChild);
     while (fromOut >= 0 || fromErr >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
