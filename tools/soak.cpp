@@ -7,8 +7,9 @@
 #include "render/graphs.h"
 #include "render/image_planes.h"
 #include "sim/numeric.h"
-#include "sim/random_source.h"
 #include "render/variant.h"
+#include "sim/random_source.h"
+#include "tools/standard_streams.h"
 
 #include <unistd.h>
 
@@ -169,7 +170,8 @@ bool interiorOutOfRange(const WaterModel &water, int &badX, int &badY, float &he
     return false;
 }
 
-int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
+// The report goes to out; a report line that cannot be written ends the run, as nobody would see the rest.
+int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks, std::ostream &out)
 {
     SeededRandomSource rain(seed);
     RandomUser user(seed * 0x9e3779b97f4a7c15ull + 1);
@@ -188,13 +190,13 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
             user.act(model);
             model.tick(nullptr, nullptr, graphs);
         } catch (const ConversionError &error) {
-            std::cout << "FAIL tick " << tick << ": conversion error: " << error.what() << std::endl;
+            out << "FAIL tick " << tick << ": conversion error: " << error.what() << std::endl;
             return 1;
         }
         int x = 0, y = 0;
         float height = 0.0f;
         if (interiorOutOfRange(model.water(), x, y, height)) {
-            std::cout << "FAIL tick " << tick << ": height of node (" << x << ", " << y << ") is " << height
+            out << "FAIL tick " << tick << ": height of node (" << x << ", " << y << ") is " << height
                       << std::endl;
             return 1;
         }
@@ -204,15 +206,17 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
             if (baseline == 0)
                 baseline = rss;
             highest = std::max(highest, rss);
-            std::cout << "tick " << tick << " rss " << rss / 1024 << " KiB" << std::endl;
+            out << "tick " << tick << " rss " << rss / 1024 << " KiB" << std::endl;
+            if (!out)
+                return 1;
         }
     }
-    std::cout << "digest " << std::hex << digestOf(model) << std::dec << '\n';
+    out << "digest " << std::hex << digestOf(model) << std::dec << '\n';
     if (highest > baseline + kRssSlackBytes) {
-        std::cout << "FAIL resident size grew from " << baseline / 1024 << " KiB to " << highest / 1024 << " KiB\n";
+        out << "FAIL resident size grew from " << baseline / 1024 << " KiB to " << highest / 1024 << " KiB\n";
         return 1;
     }
-    std::cout << "ok: " << ticks << " ticks, seed " << seed << ", resident size flat at " << baseline / 1024
+    out << "ok: " << ticks << " ticks, seed " << seed << ", resident size flat at " << baseline / 1024
               << " KiB (highest " << highest / 1024 << " KiB)\n";
     return 0;
 }
@@ -222,6 +226,7 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
 
 int main(int argc, char **argv)
 {
+    waves::reserveClosedStandardDescriptors();
     std::uint64_t seed = 0, ticks = 0;
     const std::string_view variant = argc == 4 ? argv[3] : "lagoon";
     if ((argc != 3 && argc != 4) || !waves::parseCount(argv[1], seed) || !waves::parseCount(argv[2], ticks) ||
@@ -229,5 +234,14 @@ int main(int argc, char **argv)
         std::cerr << "usage: waves-soak SEED TICKS [lagoon|shallows]\n";
         return 2;
     }
-    return waves::soak(variant == "lagoon" ? waves::Variant::Lagoon : waves::Variant::Shallows, seed, ticks);
+    waves::DescriptorOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    const int status = waves::soak(variant == "lagoon" ? waves::Variant::Lagoon : waves::Variant::Shallows, seed, ticks, out);
+    out.flush();
+    if (!out) {
+        std::cerr << "waves-soak: cannot write the report to standard output: "
+                  << waves::standardOutputFault(output.error()) << '\n';
+        return 1;
+    }
+    return status;
 }
