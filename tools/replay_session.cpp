@@ -345,10 +345,13 @@ int openScript(const char *program, int argc, char **argv, std::string &name)
 int play(const char *program, Variant variant, int script, const std::string &name, std::ostream &out,
          const DescriptorOutput &output)
 {
-    const auto writeFailed = [&] {
-        std::cerr << program << ": cannot write the dumps to standard output: " << standardOutputFault(output.error())
-                  << '\n';
-        return 1;
+    // What was dumped before a fault stays printed; when even that cannot be written, the reason is said too.
+    const auto flushed = [&] {
+        out.flush();
+        if (!out)
+            std::cerr << program << ": cannot write the dumps to standard output: "
+                      << standardOutputFault(output.error()) << '\n';
+        return static_cast<bool>(out);
     };
     ReplaySession session(variant, out);
     ScriptReader reader(script, ReplaySession::kLongestLine);
@@ -359,7 +362,7 @@ int play(const char *program, Variant variant, int script, const std::string &na
             if (!reader.next(line))
                 break;
         } catch (const ScriptReadError &error) {
-            out.flush();
+            flushed();
             std::cerr << program << ": cannot read " << name;
             if (lineNumber > 0)
                 std::cerr << " after line " << lineNumber;
@@ -370,19 +373,19 @@ int play(const char *program, Variant variant, int script, const std::string &na
         try {
             session.execute(line);
         } catch (const OutputError &) {
-            return writeFailed();
+            flushed();
+            return 1;
         } catch (const std::bad_alloc &) {
-            out.flush();
+            flushed();
             std::cerr << "line " << lineNumber << ": out of memory\n";
             return 1;
         } catch (const std::exception &error) {
-            out.flush(); // what was dumped before the fault stays printed
+            flushed();
             std::cerr << "line " << lineNumber << ": " << error.what() << '\n';
             return 1;
         }
     }
-    out.flush();
-    return out ? 0 : writeFailed();
+    return flushed() ? 0 : 1;
 }
 
 } // namespace

@@ -223,7 +223,8 @@ TEST(ReplaySession, LinesWithNulBytesOrLongerThanTheLimitAreRefusedCommentsSkipp
     };
     for (const auto &[line, message] : refused) {
         SCOPED_TRACE(line.substr(0, 20));
-        EXPECT_EQ(scriptErrorOf([&] { session.execute(line); }), message);
+        const std::string &faulty = line; // clang before 16 cannot capture a structured binding in a lambda
+        EXPECT_EQ(scriptErrorOf([&] { session.execute(faulty); }), message);
     }
     try {
         session.execute("image no/such/\x01picture.bmp");
