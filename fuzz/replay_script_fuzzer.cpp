@@ -72,6 +72,7 @@ void play(waves::Variant variant, std::string_view script)
             return;
         } catch (const waves::PictureError &) {
             return;
+        }
     }
 }
 
