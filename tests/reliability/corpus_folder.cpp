@@ -1,5 +1,7 @@
 #include "tests/reliability/corpus_folder.h"
 
+#include "render/quoted_word.h"
+
 #include <cctype>
 
 namespace waves::testing {
@@ -25,7 +27,7 @@ std::string entryTestName(const CorpusEntry &entry)
 
 ::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path)
 {
-    const std::string prefix = "cannot load picture \"" + path + "\": ";
+    const std::string prefix = "cannot load picture " + quotedWord(path) + ": ";
     if (!message.starts_with(prefix))
         return ::testing::AssertionFailure() << "message does not begin with " << prefix << ": " << message;
     if (message.size() < prefix.size() + 8)

@@ -78,20 +78,37 @@ RunResult runLimited(const std::vector<std::string> &command, const std::string 
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
         return {false, -1, 0, false, "", std::string("pipe failed: ") + std::strerror(errno)};
+    // Closed before the child exists, so no process ever holds the reading end.
+    if (limits.output == ChildOutput::ReaderGone)
+        closeIfOpen(out[0]);
 
     const pid_t pid = ::fork();
     if (pid < 0) {
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
         return {false, -1, 0, false, "", std::string("fork failed: ") + std::strerror(errno)};
     }
     if (pid == 0) {
-        std::signal(SIGPIPE, SIG_DFL); // ignored signals would stay ignored in the command
+        // Ignored signals stay ignored across exec: the command gets the default unless its reader is to be gone,
+        // where writes must fail with EPIPE instead of ending it.
+        std::signal(SIGPIPE, limits.output == ChildOutput::ReaderGone ? SIG_IGN : SIG_DFL);
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
+        if (limits.inputClosed)
+            ::close(0);
+        if (limits.output == ChildOutput::Closed)
+            ::close(1);
+        if (limits.output == ChildOutput::File) {
+            const int file = ::open(limits.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || ::dup2(file, 1) < 0)
+                ::_exit(126);
+            ::close(file);
+        }
         ::execvp(argv[0], argv.data());
         const char message[] = "exec of env failed\n";
         (void)!::write(2, message, sizeof message - 1);
@@ -102,11 +119,13 @@ RunResult runLimited(const std::vector<std::string> &command, const std::string 
     ::close(err[1]);
     int toChild = in[1], fromOut = out[0], fromErr = err[0];
     ::fcntl(toChild, F_SETFL, O_NONBLOCK);
+    if (limits.output != ChildOutput::Collected)
+        closeIfOpen(fromOut);
 
     // No deadline here: timeout ends the command, and with it both outputs.
     RunResult result;
     std::size_t written = 0;
-    if (input.empty())
+    if (input.empty() || limits.inputClosed)
         closeIfOpen(toChild);
     while (fromOut >= 0 || fromErr >= 0) {
         pollfd fds[3] = {{fromOut, POLLIN, 0}, {fromErr, POLLIN, 0}, {toChild, POLLOUT, 0}};

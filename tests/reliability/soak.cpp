@@ -9,6 +9,7 @@
 #include "sim/numeric.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/seeded_random_source.h"
+#include "tools/standard_streams.h"
 
 #include <unistd.h>
 
@@ -149,7 +150,8 @@ bool interiorOutOfRange(const WaterModel &water, int &badX, int &badY, float &he
     return false;
 }
 
-int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
+// The report goes to out; a report line that cannot be written ends the run, as nobody would see the rest.
+int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks, std::ostream &out)
 {
     // The rain's engine takes 32 bits of seed: both halves of the run's seed count.
     SeededRandomSource rain(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
@@ -169,13 +171,13 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
             user.act(model);
             model.tick(nullptr, nullptr, graphs);
         } catch (const ConversionError &error) {
-            std::cout << "FAIL tick " << tick << ": conversion error: " << error.what() << std::endl;
+            out << "FAIL tick " << tick << ": conversion error: " << error.what() << std::endl;
             return 1;
         }
         int x = 0, y = 0;
         float height = 0.0f;
         if (interiorOutOfRange(model.water(), x, y, height)) {
-            std::cout << "FAIL tick " << tick << ": height of node (" << x << ", " << y << ") is " << height
+            out << "FAIL tick " << tick << ": height of node (" << x << ", " << y << ") is " << height
                       << std::endl;
             return 1;
         }
@@ -185,15 +187,17 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
             if (baseline == 0)
                 baseline = rss;
             highest = std::max(highest, rss);
-            std::cout << "tick " << tick << " rss " << rss / 1024 << " KiB" << std::endl;
+            out << "tick " << tick << " rss " << rss / 1024 << " KiB" << std::endl;
+            if (!out)
+                return 1;
         }
     }
-    std::cout << "digest " << std::hex << digestOf(model) << std::dec << '\n';
+    out << "digest " << std::hex << digestOf(model) << std::dec << '\n';
     if (highest > baseline + kRssSlackBytes) {
-        std::cout << "FAIL resident size grew from " << baseline / 1024 << " KiB to " << highest / 1024 << " KiB\n";
+        out << "FAIL resident size grew from " << baseline / 1024 << " KiB to " << highest / 1024 << " KiB\n";
         return 1;
     }
-    std::cout << "ok: " << ticks << " ticks, seed " << seed << ", resident size flat at " << baseline / 1024
+    out << "ok: " << ticks << " ticks, seed " << seed << ", resident size flat at " << baseline / 1024
               << " KiB (highest " << highest / 1024 << " KiB)\n";
     return 0;
 }
@@ -203,6 +207,7 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks)
 
 int main(int argc, char **argv)
 {
+    waves::reserveClosedStandardDescriptors();
     std::uint64_t seed = 0, ticks = 0;
     const std::optional<waves::Variant> variant =
         argc == 4 ? waves::variantNamed(argv[3]) : std::optional<waves::Variant>(waves::Variant::Lagoon);
@@ -212,5 +217,14 @@ int main(int argc, char **argv)
                   << waves::variantName(waves::Variant::Shallows) << "]\n";
         return 2;
     }
-    return waves::soak(*variant, seed, ticks);
+    waves::DescriptorOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    const int status = waves::soak(*variant, seed, ticks, out);
+    out.flush();
+    if (!out) {
+        std::cerr << "waves-soak: cannot write the report to standard output: "
+                  << waves::standardOutputFault(output.error()) << '\n';
+        return 1;
+    }
+    return status;
 }

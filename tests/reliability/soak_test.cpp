@@ -32,6 +32,28 @@ TEST(Soak, SameSeedSameRunOtherSeedOtherRun)
     }
 }
 
+// A report that cannot be written ends the run at once, with the reason, and never counts as a pass.
+TEST(Soak, AReportThatCannotBeWrittenEndsTheRunWithTheReason)
+{
+    const struct {
+        ChildOutput output;
+        const char *file;
+        const char *reason;
+    } cases[] = {{ChildOutput::File, "/dev/full", "No space left on device"},
+                 {ChildOutput::Closed, "", "Bad file descriptor"},
+                 {ChildOutput::ReaderGone, "", "Broken pipe"}};
+    for (const auto &[output, file, reason] : cases) {
+        SCOPED_TRACE(reason);
+        RunLimits limits;
+        limits.output = output;
+        limits.outputFile = file;
+        const RunResult run = runLimited({WAVES_SOAK, "7", "200", "shallows"}, "", limits);
+        EXPECT_TRUE(run.exited && run.exitStatus == 1) << run.describe();
+        EXPECT_TRUE(run.err.starts_with(std::string("waves-soak: cannot write the report to standard output: ") + reason))
+            << run.err;
+    }
+}
+
 TEST(Soak, RefusesAMalformedCommandLine)
 {
     for (const std::vector<std::string> &arguments :
