@@ -1,6 +1,7 @@
 #include "app/error_report.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,11 +10,40 @@
 
 namespace waves {
 
-void reportFatalError(const QString &text)
+namespace {
+
+void writeToStandardError(const QString &text)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
     std::fflush(stderr);
-    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
+}
+
+} // namespace
+
+bool windowsCanBeSeen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+           platform != QLatin1String("minimalegl");
+}
+
+void reportFatalError(const QString &text)
+{
+    writeToStandardError(text);
+    if (windowsCanBeSeen())
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
+}
+
+void reportNoOpenGL()
+{
+    writeToStandardError(QStringLiteral(
+        "cannot draw the water: no OpenGL context that draws immediate-mode points into a framebuffer object "
+        "could be made for the view; start it on a desktop whose graphics driver provides OpenGL"));
+    if (windowsCanBeSeen()) {
+        QMessageBox box;
+        setUpOpenGLErrorBox(box);
+        box.exec();
+    }
 }
 
 void setUpOpenGLErrorBox(QMessageBox &box)

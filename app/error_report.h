@@ -6,9 +6,17 @@ class QMessageBox;
 
 namespace waves {
 
-/// Shows an error that ends the program: a message box titled with the application's name and the same
-/// text on standard error.
+/// True when a person can see the program's windows; false on the platforms that show nothing to anyone
+/// ("offscreen", "minimal", "minimalegl"), where a message box could never be dismissed.
+bool windowsCanBeSeen();
+
+/// Reports an error that ends the program: the text on standard error, after the application's name, and
+/// where windows can be seen also in a message box titled with that name, waited on until it is dismissed.
 void reportFatalError(const QString &text);
+
+/// Reports that the view got no OpenGL context: a line on standard error saying what is needed, and where
+/// windows can be seen the "Error" box, waited on until it is dismissed.
+void reportNoOpenGL();
 
 /// Sets up the box shown when no OpenGL context can be had: the text "Error", one OK button, no icon,
 /// the application's name as its title.

@@ -1,15 +1,19 @@
 #include "app/form1.h"
 
+#include "app/error_report.h"
 #include "app/graph_box.h"
 #include "app/picture1_view.h"
 #include "render/picture_loader.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <cstdlib>
 
 namespace waves {
 
@@ -72,6 +76,12 @@ QCheckBox *addCheckBox(QWidget *form, const QString &name, const QString &captio
     return box;
 }
 
+int clientHeight(Variant variant)
+{
+    constexpr int kLagoonHeight = 549;
+    return hasDistortion(variant) ? kLagoonHeight : kLagoonHeight - kDistortionRowHeight;
+}
+
 QPushButton *addButton(QWidget *form, const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *button = new QPushButton(caption, form);
@@ -83,9 +93,9 @@ QPushButton *addButton(QWidget *form, const QString &name, const QString &captio
 
 } // namespace
 
-Form1::Form1(Variant variant, QWidget *parent)
+Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_variant(variant), m_model(variant, m_random)
+      m_variant(variant), m_model(variant, random), m_clock(clock)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Waves"));
@@ -96,12 +106,6 @@ Form1::Form1(Variant variant, QWidget *parent)
 }
 
 Form1::~Form1() = default;
-
-int Form1::clientHeight(Variant variant)
-{
-    constexpr int kLagoonHeight = 549;
-    return hasDistortion(variant) ? kLagoonHeight : kLagoonHeight - kDistortionRowHeight;
-}
 
 void Form1::createControls()
 {
@@ -144,27 +148,57 @@ void Form1::createControls()
 
 void Form1::connectControls()
 {
-    connect(m_hScroll1, &QScrollBar::valueChanged, this,
-            [this](int value) { m_model.viscosityChanged(static_cast<std::int16_t>(value)); });
+    connect(m_hScroll1, &QScrollBar::valueChanged, this, [this](int value) {
+        guarded("the \"Viscosity:\" slider", [&] { m_model.viscosityChanged(static_cast<std::int16_t>(value)); });
+    });
     if (m_hScroll2) {
-        connect(m_hScroll2, &QScrollBar::valueChanged, this,
-                [this](int value) { m_model.distortionChanged(static_cast<std::int16_t>(value)); });
+        connect(m_hScroll2, &QScrollBar::valueChanged, this, [this](int value) {
+            guarded("the \"Distortion:\" slider", [&] { m_model.distortionChanged(static_cast<std::int16_t>(value)); });
+        });
     }
-    connect(m_command1, &QPushButton::clicked, this, [this] { m_model.resetClicked(); });
-    connect(m_command2, &QPushButton::clicked, this, [this] { m_model.wallToggleClicked(); });
-    connect(m_picture1, &Picture1View::pointerPressed, this,
-            [this](QPointF position) { m_model.water().pointerPress(float(position.x()), float(position.y())); });
-    connect(m_picture1, &Picture1View::pointerMoved, this,
-            [this](QPointF position) { m_model.water().pointerMove(float(position.x()), float(position.y())); });
-    connect(m_picture1, &Picture1View::pointerReleased, this, [this] { m_model.water().pointerRelease(); });
-    connect(&m_timer1, &QTimer::timeout, this, &Form1::tick);
+    connect(m_command1, &QPushButton::clicked, this, [this] { guarded("\"RESET\"", [&] { m_model.resetClicked(); }); });
+    connect(m_command2, &QPushButton::clicked, this,
+            [this] { guarded("\"Wall Toggle\"", [&] { m_model.wallToggleClicked(); }); });
+    connect(m_picture1, &Picture1View::pointerPressed, this, [this](QPointF position) {
+        guarded("a pointer press", [&] { m_model.pointerPressed(float(position.x()), float(position.y())); });
+    });
+    connect(m_picture1, &Picture1View::pointerMoved, this, [this](QPointF position) {
+        guarded("a pointer move", [&] { m_model.pointerMoved(float(position.x()), float(position.y())); });
+    });
+    connect(m_picture1, &Picture1View::pointerReleased, this,
+            [this] { guarded("a pointer release", [&] { m_model.pointerReleased(); }); });
+    connect(&m_timer1, &QTimer::timeout, this, [this] { guarded("a frame tick", [&] { tick(); }); });
+}
+
+template <typename Handler>
+void Form1::guarded(const char *during, Handler &&handler)
+{
+    // Once the program is ending, events still queued change nothing.
+    if (m_ended)
+        return;
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        endOnError(during, error);
+    }
+}
+
+void Form1::endOnError(const char *during, const std::exception &error)
+{
+    m_ended = true;
+    // No tick may run while the report waits to be dismissed.
+    m_timer1.stop();
+    reportFatalError(QStringLiteral("run-time error in %1: %2; the program cannot go on and ends, start it again")
+                         .arg(QLatin1String(during), QString::fromUtf8(error.what())));
+    m_picture1->closeGL();
+    QCoreApplication::exit(EXIT_FAILURE);
 }
 
 bool Form1::load()
 {
     m_model.setPointerStartValues();
     setWindowTitle(QStringLiteral("Loading image..."));
-    m_model.loadImg(loadPicture("tmp400.bmp"));
+    m_model.loadImg(loadPicture(kPictureFile));
     m_model.setStartParameters();
     setWindowTitle(QStringLiteral("Initialising OpenGL..."));
     show();

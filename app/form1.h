@@ -2,13 +2,13 @@
 
 #include "app/form1_model.h"
 #include "app/graph_plot.h"
-#include "sim/random_source.h"
-#include "app/steady_clock.h"
 #include "render/variant.h"
+#include "sim/random_source.h"
 
 #include <QTimer>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 
 class QCheckBox;
@@ -22,7 +22,8 @@ class GraphBox;
 class Picture1View;
 
 /// The program's one window: the water view, the two graphs, the sliders, check boxes, buttons and readouts,
-/// wired to the model; start-up, the 50 ms frame cycle and shutdown.
+/// wired to the model; start-up, the 50 ms frame cycle and shutdown. A run-time error in any handler or tick
+/// ends the program: it is reported, the context is released and the event loop left with status 1.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -31,25 +32,28 @@ public:
     static constexpr int kClientWidth = 485;
     /// Frame-cycle interval in milliseconds.
     static constexpr int kTimerInterval = 50;
+    /// The picture that start-up reads, from the current folder.
+    static constexpr const char *kPictureFile = "tmp400.bmp";
 
-    /// Creates the window hidden, with every control in its start state.
-    explicit Form1(Variant variant, QWidget *parent = nullptr);
+    /// Creates the window hidden, with every control in its start state; rain positions come from random and
+    /// the timing readout from clock, both of which must outlive the window.
+    Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *parent = nullptr);
     ~Form1() override;
 
-    /// Client height in pixels: the distortion control's row makes the difference.
-    static int clientHeight(Variant variant);
-
-    /// Start-up: pointer start values, the picture "tmp400.bmp" from the current directory, parameter start
+    /// Start-up: pointer start values, the picture kPictureFile from the current folder, parameter start
     /// values, the window shown with its OpenGL view, the mesh prepared and the timer started, with the caption
     /// telling each stage. Throws PictureError (window still hidden) when the picture cannot be used;
     /// returns false, caption still "Initialising OpenGL...", when no OpenGL context could be had.
     bool load();
-    /// One frame cycle: draw and present, simulate, readouts, graphs, rain when "Rain" is checked.
+    /// One frame cycle: draw and present, simulate, readouts, graphs, rain when "Rain" is checked. The timer
+    /// runs it; window tests run it themselves to step from frame to frame.
     void tick();
 
-    /// The water, the picture planes, the parameters and the readout texts behind the controls.
-    Form1Model &model() { return m_model; }
-    /// The frame clock, `Timer1`: 50 ms, started at the end of start-up.
+    /// The water, the parameters and the readout texts behind the controls; window tests compare them with
+    /// what the controls did.
+    const Form1Model &model() const { return m_model; }
+    /// The frame clock, `Timer1`: 50 ms, started at the end of start-up. Window tests stop it to run the ticks
+    /// themselves, and check that start-up starts it and closing stops it.
     QTimer &timer1() { return m_timer1; }
 
 protected:
@@ -58,12 +62,17 @@ protected:
 private:
     void createControls();
     void connectControls();
+    /// Runs a handler; a run-time error it raises ends the program instead of reaching the toolkit.
+    template <typename Handler>
+    void guarded(const char *during, Handler &&handler);
+    /// Reports the error, releases the context and leaves the event loop with status 1; no handler runs after.
+    void endOnError(const char *during, const std::exception &error);
 
     Variant m_variant;
-    DefaultRandomSource m_random;
     Form1Model m_model;
-    SteadyClock m_clock;
+    TickClock &m_clock;
     QTimer m_timer1;
+    bool m_ended = false;
 
     Picture1View *m_picture1 = nullptr;
     GraphBox *m_picture2 = nullptr;

@@ -22,7 +22,9 @@ void Form1Model::setStartParameters()
 
 void Form1Model::drawMesh(bool forceRefresh)
 {
-    m_renderer.drawMesh(m_water.mesh(), m_water.heightMap(), m_planes, m_distortion, forceRefresh);
+    const std::int32_t drawnPixels =
+        m_renderer.drawMesh(m_water.mesh(), m_water.heightMap(), m_planes, m_distortion, forceRefresh);
+    m_label3 = std::to_string(drawnPixels);
 }
 
 void Form1Model::drawgraph(GraphPixelSink &graphs) const
@@ -35,7 +37,7 @@ void Form1Model::tick(TickClock *clock, FramePresenter *presenter, GraphPixelSin
     std::uint32_t t0 = readClock(clock);
     drawMesh(false);
     if (presenter)
-        presenter->present(m_renderer.points());
+        presenter->present(points());
     std::uint32_t t1 = readClock(clock);
     // Unsigned differences stay right across the counter's wrap.
     m_label2 = "D: " + std::to_string(t1 - t0) + "\r\n";

@@ -17,6 +17,7 @@ namespace waves {
 class TickClock {
 public:
     virtual ~TickClock() = default;
+    /// The current reading in milliseconds, wrapping at 32 bits.
     virtual std::uint32_t milliseconds() = 0;
 };
 
@@ -24,6 +25,7 @@ public:
 class FramePresenter {
 public:
     virtual ~FramePresenter() = default;
+    /// Shows the points of the frame just drawn, in drawing order, over what earlier frames left.
     virtual void present(std::span<const FramePoint> points) = 0;
 };
 
@@ -34,8 +36,10 @@ public:
     /// The distortion slider's start value; also its value at start-up.
     static constexpr std::int16_t kStartDistortion = 20;
 
+    /// A model as the window is created: everything zeroed, rain from the given source.
     Form1Model(Variant variant, RandomSource &random);
 
+    /// Which program this is.
     Variant variant() const { return m_variant; }
 
     /// The picture split into the colour planes.
@@ -58,22 +62,37 @@ public:
     /// One rain fall alone.
     void dropRain() { m_water.dropRain(m_random); }
 
+    /// A pointer button went down over the view at (x, y), in view pixels.
+    void pointerPressed(float x, float y) { m_water.pointerPress(x, y); }
+    /// The pointer moved to (x, y) in view pixels, over the view or, with a button held, anywhere.
+    void pointerMoved(float x, float y) { m_water.pointerMove(x, y); }
+    /// The pointer button was let go.
+    void pointerReleased() { m_water.pointerRelease(); }
+    /// The "Viscosity:" slider (1..100) changed.
     void viscosityChanged(std::int16_t value) { m_water.setViscosity(value); }
     /// The "Distortion:" slider (2..100); only the variant that has it calls this.
     void distortionChanged(std::int16_t value) { m_distortion = value; }
+    /// "Wall Toggle" was clicked.
     void wallToggleClicked() { m_water.toggleWallMode(); }
+    /// "RESET" was clicked.
     void resetClicked() { m_water.resetSurface(); }
+    /// The state of the "Rain" check box, read by the next tick.
     void setRainChecked(bool checked) { m_rainChecked = checked; }
+    /// Whether the next tick lets rain fall.
     bool rainChecked() const { return m_rainChecked; }
 
+    /// The water itself, for the replay drivers' commands that disturb, step or set it directly.
     WaterModel &water() { return m_water; }
+    /// The water, read only.
     const WaterModel &water() const { return m_water; }
-    const ImagePlanes &planes() const { return m_planes; }
-    const FrameRenderer &renderer() const { return m_renderer; }
+    /// The points of the last frame, in drawing order; none before the first frame.
+    std::span<const FramePoint> points() const { return m_renderer.points(); }
+    /// The "Distortion:" value, 2..100 once started; 0 before start-up and in the variant without it.
     std::int16_t distortion() const { return m_distortion; }
     /// "D: n" CR LF "S: n" after the first tick, empty before.
     const std::string &label2() const { return m_label2; }
-    const std::string &label3() const { return m_renderer.label3(); }
+    /// The number of pixels the last frame drew, in decimal; empty before the first frame.
+    const std::string &label3() const { return m_label3; }
 
 private:
     Variant m_variant;
@@ -84,6 +103,7 @@ private:
     std::int16_t m_distortion = 0;
     bool m_rainChecked = false;
     std::string m_label2;
+    std::string m_label3;
 };
 
 } // namespace waves

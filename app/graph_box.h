@@ -18,8 +18,6 @@ public:
     void clear();
     /// Pixel (x, y) black; positions outside the box are left out.
     void setPixel(int x, int y);
-    /// What the box shows, one image pixel per box pixel.
-    const QImage &image() const { return m_image; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

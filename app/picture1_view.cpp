@@ -29,9 +29,6 @@ bool Picture1View::initGL()
 
 void Picture1View::closeGL()
 {
-    if (m_closeCount > 0 || !m_canvas.isCreated())
-        return;
-    ++m_closeCount;
     m_canvas.destroy();
 }
 

@@ -21,17 +21,13 @@ public:
 
     /// Creates the view's OpenGL context and makes it current; false when no usable context can be had.
     bool initGL();
-    /// Lets go of the context and deletes it; only the first call does anything.
+    /// Lets go of the context and deletes it; the view shows black from then on. Only the first call does
+    /// anything, and no OpenGL call follows it.
     void closeGL();
-    /// True between a successful initGL and closeGL.
-    bool isReady() const { return m_canvas.isCreated(); }
-    /// How many times the context has been released: 0 until closeGL, then 1.
-    int closeCount() const { return m_closeCount; }
 
-    /// Draws a frame's points into the grid, inside the caller's timing, and asks for the view to be repainted.
+    /// Draws a frame's points into the grid, inside the caller's timing, and asks for the view to be repainted;
+    /// nothing without a context.
     void present(std::span<const FramePoint> points) override;
-    /// The grid as drawn so far, 400 x 400, row 0 at the top; null before initGL and after closeGL.
-    const QImage &gridImage() const { return m_canvas.image(); }
 
 signals:
     /// A button went down over the view, at a position in view pixels.
@@ -49,7 +45,6 @@ protected:
 
 private:
     GlPointCanvas m_canvas;
-    int m_closeCount = 0;
 };
 
 } // namespace waves

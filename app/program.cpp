@@ -2,39 +2,67 @@
 
 #include "app/error_report.h"
 #include "app/form1.h"
+#include "app/identity.h"
+#include "app/steady_clock.h"
+#include "app/window_system.h"
 #include "render/picture_loader.h"
+#include "sim/random_source.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
+#include <QIcon>
 
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 namespace waves {
 
+namespace {
+
+// The loader's reason, then where the picture was looked for and what would do.
+QString pictureReport(const PictureError &error)
+{
+    return QStringLiteral("%1; %2 needs a 400 × 400 BMP picture named %3 in the folder it is started from, "
+                          "here %4: put one there (any picture saved as a 400 × 400 BMP will do) and start it again")
+        .arg(QString::fromUtf8(error.what()), QCoreApplication::applicationName(), QLatin1String(Form1::kPictureFile),
+             QDir::currentPath());
+}
+
+} // namespace
+
 QString applicationName(Variant variant)
 {
-    return hasDistortion(variant) ? QStringLiteral("lagoon") : QStringLiteral("shallows");
+    const std::string_view name = variantName(variant);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 int runProgram(int argc, char **argv, Variant variant)
 {
-    QApplication application(argc, argv);
+    // The programs take no command line: the toolkit gets the program's path alone, so that its own options
+    // (-platform, -display, -stylesheet and the like) change nothing.
+    std::string programPath = argc > 0 && argv[0] ? argv[0] : std::string(variantName(variant));
+    int toolkitArgc = 1;
+    char *toolkitArgv[] = {programPath.data(), nullptr};
+    const std::unique_ptr<QApplication> application = startWindowSystem(toolkitArgc, toolkitArgv, variantName(variant));
     QApplication::setApplicationName(applicationName(variant));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QApplication::setDesktopFileName(QStringLiteral("%1.%2").arg(QLatin1String(kIdPrefix), applicationName(variant)));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/waves/icon.svg")));
+    DefaultRandomSource random;
+    SteadyClock clock;
     try {
-        Form1 form(variant);
+        Form1 form(variant, random, clock);
         if (!form.load()) {
-            QMessageBox box;
-            setUpOpenGLErrorBox(box);
-            box.exec();
-            // Nothing of shutdown runs: no context to release, no window teardown.
-            std::_Exit(EXIT_FAILURE);
+            reportNoOpenGL();
+            return EXIT_FAILURE;
         }
-        return application.exec();
+        return application->exec();
     } catch (const PictureError &error) {
-        reportFatalError(QString::fromUtf8(error.what()));
+        reportFatalError(pictureReport(error));
     } catch (const std::exception &error) {
-        reportFatalError(QStringLiteral("run-time error: %1").arg(QString::fromUtf8(error.what())));
+        reportFatalError(
+            QStringLiteral("run-time error during start-up: %1; start it again").arg(QString::fromUtf8(error.what())));
     }
     return EXIT_FAILURE;
 }

@@ -1,29 +1,30 @@
 // The frame renderer's pixel logic: full forced frames of both programs through the fastest path the processor
 // allows and through the scalar one, the calm frame, and the literal refraction rule over a full frame as the
 // baseline to compare with.
-#include "bench/wave_scenes.h"
+#include "tests/support/literal_frame.h"
+#include "tests/support/wave_scene.h"
 
 #include <benchmark/benchmark.h>
 
 namespace waves {
 namespace {
 
-void forcedFrame(benchmark::State &state, Variant variant)
+// Frames of the model's renderer, forced or of the marked cells only; items are the points of the last frame.
+void measureFrames(benchmark::State &state, Form1Model &model, bool force)
 {
-    WaveScene scene(variant);
-    Form1Model &model = scene.model();
     for (auto _ : state) {
-        model.drawMesh(true);
-        benchmark::DoNotOptimize(model.renderer().points().data());
+        model.drawMesh(force);
+        benchmark::DoNotOptimize(model.points().data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.renderer().points().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.points().size()));
     state.SetLabel(model.label3() + " pixels");
 }
 
 void BM_ForcedFrameLagoon(benchmark::State &state)
 {
-    forcedFrame(state, Variant::Lagoon);
+    WaveScene scene(Variant::Lagoon);
+    measureFrames(state, scene.model(), true);
 }
 
 // Every pixel through getDxDy, every shade, colour and position computed afresh: the step-by-step refraction rule
@@ -35,7 +36,7 @@ void BM_ForcedFrameLagoonLiteral(benchmark::State &state)
     std::size_t count = 0;
     for (auto _ : state) {
         const std::vector<FramePoint> points = drawLiteralFrame(Variant::Lagoon, model.water().mesh(), model.water().heightMap(),
-                                                                model.planes(), model.distortion(), true);
+                                                                scene.planes(), model.distortion(), true);
         benchmark::DoNotOptimize(points.data());
         benchmark::ClobberMemory();
         count = points.size();
@@ -45,7 +46,8 @@ void BM_ForcedFrameLagoonLiteral(benchmark::State &state)
 
 void BM_ForcedFrameShallows(benchmark::State &state)
 {
-    forcedFrame(state, Variant::Shallows);
+    WaveScene scene(Variant::Shallows);
+    measureFrames(state, scene.model(), true);
 }
 
 // The same frames through the scalar path, which runs where the processor lacks the vector kernels.
@@ -55,13 +57,14 @@ void forcedScalarFrame(benchmark::State &state, Variant variant)
     Form1Model &model = scene.model();
     FrameRenderer renderer(variant, PixelPath::Scalar);
     Mesh &mesh = model.water().mesh();
+    std::int32_t pixels = 0;
     for (auto _ : state) {
-        renderer.drawMesh(mesh, model.water().heightMap(), model.planes(), model.distortion(), true);
+        pixels = renderer.drawMesh(mesh, model.water().heightMap(), scene.planes(), model.distortion(), true);
         benchmark::DoNotOptimize(renderer.points().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(renderer.points().size()));
-    state.SetLabel(renderer.label3() + " pixels");
+    state.SetLabel(std::to_string(pixels) + " pixels");
 }
 
 void BM_ForcedFrameLagoonScalar(benchmark::State &state)
@@ -78,15 +81,8 @@ void BM_ForcedFrameShallowsScalar(benchmark::State &state)
 void BM_CalmFrame(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon, {.rounds = 0, .flagEveryNode = false});
-    Form1Model &model = scene.model();
-    model.drawMesh(false); // the first frame after start-up draws everything
-    for (auto _ : state) {
-        model.drawMesh(false);
-        benchmark::DoNotOptimize(model.renderer().points().data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(model.renderer().points().size()));
-    state.SetLabel(model.label3() + " pixels");
+    scene.model().drawMesh(false); // the first frame after start-up draws everything
+    measureFrames(state, scene.model(), false);
 }
 
 BENCHMARK(BM_ForcedFrameLagoon)->Unit(benchmark::kMillisecond);

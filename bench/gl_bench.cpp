@@ -1,32 +1,39 @@
 // The frame put on screen: the OpenGL submission of a full frame of points, and the whole worst-case tick of the
 // running window. Needs a display with OpenGL; run under Xvfb with Mesa (scripts/bench.sh does).
-#include "bench/scene_picture_file.h"
-
-#include "app/form1.h"
+#include "app/graph_box.h"
+#include "app/graph_plot.h"
+#include "app/picture1_view.h"
+#include "app/steady_clock.h"
 #include "render/gl_point_canvas.h"
-#include "bench/offscreen_grid.h"
+#include "tests/support/offscreen_grid.h"
+#include "tests/support/wave_scene.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDir>
 #include <QImage>
+#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace waves {
 namespace {
+
+// The points of a forced frame of the lagoon scene.
+std::vector<FramePoint> forcedFramePoints()
+{
+    WaveScene scene(Variant::Lagoon);
+    scene.model().drawMesh(true);
+    const std::span<const FramePoint> points = scene.model().points();
+    return {points.begin(), points.end()};
+}
 
 // Immediate mode, one glBegin/glEnd pair with a colour and a vertex per point, as every frame is drawn, and the
 // read-back that waits until the points are really in the grid.
 void BM_GlSubmitForcedFrame(benchmark::State &state)
 {
-    WaveScene scene(Variant::Lagoon);
-    scene.model().drawMesh(true);
-    const std::span<const FramePoint> points = scene.model().renderer().points();
+    const std::vector<FramePoint> points = forcedFramePoints();
     GlPointCanvas canvas;
     if (!canvas.create()) {
         state.SkipWithError("no OpenGL context");
@@ -40,31 +47,19 @@ void BM_GlSubmitForcedFrame(benchmark::State &state)
     state.SetLabel("items are points");
 }
 
-// The two ways of submitting a forced frame, each waiting until the points are drawn, without reading back.
-void glSubmission(benchmark::State &state, PointSubmission how)
+// Submitting a forced frame in immediate mode and waiting until the points are drawn, without reading back.
+void BM_GlImmediateForcedFrame(benchmark::State &state)
 {
-    WaveScene scene(Variant::Lagoon);
-    scene.model().drawMesh(true);
-    const std::span<const FramePoint> points = scene.model().renderer().points();
+    const std::vector<FramePoint> points = forcedFramePoints();
     OffscreenGrid grid;
     if (!grid.create()) {
         state.SkipWithError("no OpenGL context");
         return;
     }
     for (auto _ : state)
-        grid.draw(points, how);
+        grid.draw(points);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
     state.SetLabel("items are points");
-}
-
-void BM_GlImmediateForcedFrame(benchmark::State &state)
-{
-    glSubmission(state, PointSubmission::Immediate);
-}
-
-void BM_GlVertexArrayForcedFrame(benchmark::State &state)
-{
-    glSubmission(state, PointSubmission::VertexArray);
 }
 
 // Reading the grid back into an image, as the view does after every frame.
@@ -83,78 +78,56 @@ void BM_GlReadBack(benchmark::State &state)
     state.SetLabel("items are grid pixels");
 }
 
-/// A folder of its own holding the scene picture as "tmp400.bmp", made the current folder while it lives.
-class PictureFolder {
-public:
-    PictureFolder()
-        : m_previous(std::filesystem::current_path()),
-          m_folder(std::filesystem::temp_directory_path() / ("waves_gl_bench_" + std::to_string(getpid())))
-    {
-        std::filesystem::create_directories(m_folder);
-        m_ready = saveScenePicture(m_folder / "tmp400.bmp");
-        std::filesystem::current_path(m_folder);
-    }
-    ~PictureFolder()
-    {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
-    }
-    PictureFolder(const PictureFolder &) = delete;
-    PictureFolder &operator=(const PictureFolder &) = delete;
-
-    bool ready() const { return m_ready; }
-
-private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
-    bool m_ready = false;
-};
-
-// The window's own frame cycle with "Rain" checked, every node marked before each tick so that every cell is
-// redrawn: draw and present with OpenGL, simulate, readouts, graphs, rain; then the repaints the tick asked for.
+// The window's frame cycle, as Form1 runs it, on the window's own view, graph boxes and readout labels, shown
+// on screen, with "Rain" checked and every node marked before each tick so that every cell is redrawn: draw and
+// present with OpenGL, simulate, readouts, graphs, rain; then the repaints the tick asked for.
 void BM_WorstCaseTickInWindow(benchmark::State &state)
 {
-    const PictureFolder folder;
-    if (!folder.ready()) {
-        state.SkipWithError("cannot write tmp400.bmp");
-        return;
-    }
-    Form1 form(Variant::Lagoon);
-    if (!form.load()) {
+    WaveScene scene(Variant::Lagoon);
+    Form1Model &model = scene.model();
+    QWidget window;
+    window.setFixedSize(485, 549);
+    auto *view = new Picture1View(&window);
+    view->move(16, 16);
+    auto *rowBox = new GraphBox(QStringLiteral("Picture2"), QSize(399, 50), &window);
+    rowBox->move(16, 424);
+    auto *columnBox = new GraphBox(QStringLiteral("Picture3"), QSize(50, 399), &window);
+    columnBox->move(424, 16);
+    auto *label2 = new QLabel(&window);
+    label2->setGeometry(416, 424, 73, 33);
+    auto *label3 = new QLabel(&window);
+    label3->setGeometry(416, 456, 89, 17);
+    GraphPlot graphs(*rowBox, *columnBox);
+    window.show();
+    if (!view->initGL()) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    form.timer1().stop(); // the benchmark drives the ticks itself
-    if (QCheckBox *rain = form.findChild<QCheckBox *>(QStringLiteral("Check1")))
-        rain->setChecked(true);
-    WaterModel &water = form.model().water();
-    water.pointerMove(200.0f, 200.0f);
-    // Stir the water as a scene does, then keep it stirred: left alone, the waves die out.
-    for (int i = 0; i < 50; ++i) {
-        water.drawLine(static_cast<std::int16_t>(8 * i), 0, static_cast<std::int16_t>(399 - 8 * i), 399);
-        form.tick();
-    }
-    const Mesh stirred = water.mesh();
+    SteadyClock clock;
+    model.setRainChecked(true);
+    model.pointerMoved(200.0f, 200.0f);
+    const Mesh stirred = scene.water().mesh();
     std::int64_t ticks = 0;
     for (auto _ : state) {
-        for (int i = 0; i <= 79; ++i)
-            for (int j = 0; j <= 79; ++j)
-                water.mesh()(i, j).refresh = 1;
-        form.tick();
+        scene.flagEveryNode();
+        model.tick(&clock, view, graphs);
+        label3->setText(QString::fromStdString(model.label3()));
+        label2->setText(QString::fromStdString(model.label2()));
+        graphs.show();
         QCoreApplication::processEvents();
         if (++ticks % 256 == 0) {
             state.PauseTiming();
-            water.mesh() = stirred;
+            scene.water().mesh() = stirred;
             state.ResumeTiming();
         }
     }
+    view->closeGL();
     state.SetItemsProcessed(state.iterations() * kMaxFramePoints);
-    state.SetLabel("items are drawn pixels; last readout " + form.model().label2().substr(0, form.model().label2().find('\r')));
+    state.SetLabel("items are drawn pixels; last readout " + model.label2().substr(0, model.label2().find('\r')));
 }
 
 BENCHMARK(BM_GlSubmitForcedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlImmediateForcedFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GlVertexArrayForcedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlReadBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstCaseTickInWindow)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,5 @@
 // The two cross-section graphs into a sink that only keeps a checksum, and the whole tick of the model.
-#include "bench/wave_scenes.h"
+#include "tests/support/wave_scene.h"
 
 #include "render/graphs.h"
 
@@ -23,8 +23,8 @@ private:
 void BM_Drawgraph(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon);
-    WaterModel &water = scene.water();
-    water.pointerMove(123.0f, 271.0f); // plot a row and a column through the waves
+    scene.model().pointerMoved(123.0f, 271.0f); // plot a row and a column through the waves
+    const WaterModel &water = scene.water();
     DiscardingGraphSink sink;
     for (auto _ : state) {
         drawgraph(water.heightMap(), water.curX(), water.curY(), sink);
@@ -41,14 +41,14 @@ void BM_WorstCaseTickWithoutScreen(benchmark::State &state)
     WaveScene scene(Variant::Lagoon);
     Form1Model &model = scene.model();
     model.setRainChecked(true);
-    model.water().pointerMove(200.0f, 200.0f);
+    model.pointerMoved(200.0f, 200.0f);
     const Mesh stirred = model.water().mesh();
     DiscardingGraphSink sink;
     std::int64_t ticks = 0;
     for (auto _ : state) {
         scene.flagEveryNode();
         model.tick(nullptr, nullptr, sink);
-        benchmark::DoNotOptimize(model.renderer().points().data());
+        benchmark::DoNotOptimize(model.points().data());
         benchmark::ClobberMemory();
         if (++ticks % 256 == 0) {
             state.PauseTiming();

@@ -1,5 +1,5 @@
 // The simulation step: every velocity, every height, then the interpolation into the 400 x 400 height map.
-#include "bench/wave_scenes.h"
+#include "tests/support/wave_scene.h"
 
 #include <benchmark/benchmark.h>
 

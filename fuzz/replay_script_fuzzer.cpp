@@ -7,6 +7,7 @@
 #include "tools/replay_session.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <streambuf>
@@ -31,13 +32,19 @@ bool isHeavy(std::string_view command)
            command == "rainfall" || command == "dump";
 }
 
-std::string_view firstWord(std::string_view line)
+// The word of the line after the first `skip` words.
+std::string_view wordOf(std::string_view line, int skip)
 {
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos)
-        return {};
-    const std::size_t end = line.find_first_of(" \t\r", start);
-    return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::size_t end = 0;
+    for (int i = 0; i <= skip; ++i) {
+        const std::size_t start = line.find_first_not_of(" \t", end);
+        if (start == std::string_view::npos)
+            return {};
+        end = std::min(line.find_first_of(" \t\r", start), line.size());
+        if (i == skip)
+            return line.substr(start, end - start);
+    }
+    return {};
 }
 
 void play(waves::Variant variant, std::string_view script)
@@ -50,9 +57,10 @@ void play(waves::Variant variant, std::string_view script)
         const std::size_t end = script.find('\n');
         const std::string_view line = script.substr(0, end);
         script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
-        // Pictures have their own fuzzer; here a path could name any file or device of the machine.
-        const std::string_view command = firstWord(line);
-        if (command == "image")
+        // Pictures have their own fuzzer; here a path could name any file or device of the machine, to read
+        // or, for a PNG dump, to overwrite.
+        const std::string_view command = wordOf(line, 0);
+        if (command == "image" || (command == "dump" && wordOf(line, 1) == "png"))
             continue;
         if (isHeavy(command) && ++heavy > kHeavyLinesPerInput)
             continue;

@@ -173,24 +173,22 @@ FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
     }
 }
 
-void FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
-                             bool forceRefresh)
+std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
+                                     std::int16_t distortion, bool forceRefresh)
 {
     // The rule is chosen once per frame, so the pixel loop carries no per-pixel branch on the variant.
     if (m_variant == Variant::Lagoon) {
         m_refraction.prepare(distortion);
-        drawCells(mesh, heightMap, planes, forceRefresh, RefractionRule{m_refraction, heightMap});
-    } else {
-        drawCells(mesh, heightMap, planes, forceRefresh, GradientRule{heightMap});
+        return drawCells(mesh, heightMap, planes, forceRefresh, RefractionRule{m_refraction, heightMap});
     }
+    return drawCells(mesh, heightMap, planes, forceRefresh, GradientRule{heightMap});
 }
 
 template <typename OffsetRule>
-void FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, bool forceRefresh,
-                              const OffsetRule &rule)
+std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
+                                      bool forceRefresh, const OffsetRule &rule)
 {
     m_pointCount = 0;
-    m_hasDrawn = true;
     // The shortcuts round in the default mode; should anything have changed it, or should the rule's range
     // reasoning not hold for this frame, every pixel takes the checked path.
     const bool fast = defaultRoundingInForce() && rule.fastPathHolds();
@@ -243,7 +241,7 @@ void FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, const Imag
         left = right;
     }
     m_pointCount = static_cast<std::size_t>(out - m_points.data());
-    m_label3 = std::to_string(cells * kCellArea);
+    return cells * kCellArea;
 }
 
 } // namespace waves

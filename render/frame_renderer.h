@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace waves {
@@ -37,24 +36,22 @@ enum class PixelPath {
 /// counting each cell's first corner down as it goes.
 class FrameRenderer {
 public:
+    /// A renderer with the offset rule of the variant, computing through the given pixel path; no frame drawn yet.
     explicit FrameRenderer(Variant variant, PixelPath path = PixelPath::Fastest);
 
     /// One frame: every cell when forceRefresh is true, otherwise the flagged ones. The points replace
-    /// those of the previous frame; `label3` becomes the number of pixels drawn.
-    void drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
-                  bool forceRefresh);
+    /// those of the previous frame. Returns the number of pixels drawn, 25 for each cell.
+    std::int32_t drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
+                          bool forceRefresh);
 
-    /// The points of the last frame, in drawing order.
+    /// The points of the last frame, in drawing order; none before the first frame.
     std::span<const FramePoint> points() const { return {m_points.data(), m_pointCount}; }
-    /// The text of the drawn-pixel count; empty before the first frame.
-    const std::string &label3() const { return m_label3; }
-    bool hasDrawn() const { return m_hasDrawn; }
     /// True when the vector kernels compute the frames.
     bool usesVectorKernels() const { return m_kernels != nullptr; }
 
 private:
     template <typename OffsetRule>
-    void drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, bool forceRefresh,
+    std::int32_t drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, bool forceRefresh,
                    const OffsetRule &rule);
 
     Variant m_variant;
@@ -64,8 +61,6 @@ private:
     std::array<float, kViewSide> m_vertexY{};
     std::vector<FramePoint> m_points;
     std::size_t m_pointCount = 0;
-    std::string m_label3;
-    bool m_hasDrawn = false;
 };
 
 /// Brightening of a pixel by its height: height x 90 / 100, rounded, -90..90 on the mesh's range.

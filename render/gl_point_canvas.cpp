@@ -73,7 +73,7 @@ void GlPointCanvas::drawPoints(std::span<const FramePoint> points)
     m_context->makeCurrent(m_surface.get());
     m_grid->bind();
     placePointsOnGridPixels(*m_gl);
-    submitPoints(*m_gl, points, PointSubmission::Immediate);
+    submitPoints(*m_gl, points);
     readBack();
 }
 

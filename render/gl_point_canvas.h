@@ -29,10 +29,9 @@ public:
     /// Creates the context with the view's request and makes it current with the grid cleared to black.
     /// False, with nothing kept, when no context can be had or it cannot draw immediate-mode points.
     bool create();
-    /// Lets go of the context and deletes it with the grid; the canvas draws nothing afterwards.
+    /// Lets go of the context and deletes it with the grid; the canvas draws nothing afterwards. Only the first
+    /// call after create does anything.
     void destroy();
-    /// True between a successful create and destroy.
-    bool isCreated() const { return m_context != nullptr; }
 
     /// Makes the context current and draws the points into the grid, one glBegin/glEnd pair, colour before
     /// vertex; returns once they are really drawn and the grid has been read back into image().

@@ -11,6 +11,7 @@ namespace waves {
 /// A 400 x 400 surface of colour values 0x00BBGGRR that a picture was drawn onto; positions outside it answer -1.
 class PictureSurface {
 public:
+    /// A black surface.
     PictureSurface() : m_colours(static_cast<std::size_t>(kViewSide) * kViewSide, 0) {}
 
     /// Colour at (x, y), or -1 outside the surface.
@@ -20,6 +21,7 @@ public:
             return -1;
         return m_colours[static_cast<std::size_t>(y) * kViewSide + x];
     }
+    /// Sets the colour at (x, y), which must lie on the surface.
     void setColour(int x, int y, std::int32_t colour) { m_colours[static_cast<std::size_t>(y) * kViewSide + x] = colour; }
 
 private:

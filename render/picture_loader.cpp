@@ -1,5 +1,8 @@
 #include "render/picture_loader.h"
 
+#include "render/picture_signatures.h"
+#include "render/quoted_word.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -28,7 +31,7 @@ enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 
 
 [[noreturn]] void refuse(const std::string &path, const std::string &reason)
 {
-    throw PictureError("cannot load picture \"" + path + "\": " + reason);
+    throw PictureError("cannot load picture " + quotedWord(path) + ": " + reason);
 }
 
 std::string number(std::uint64_t value)
@@ -103,11 +106,26 @@ std::optional<std::string> runLengthFault(std::span<const std::uint8_t> data, co
     return "its run-length data ends without its end mark";
 }
 
+// What a picture of another format is, and one way to make the picture this program takes out of it: 400 x 400
+// pixels, filled by scaling and cutting, in 24-bit colour, in the BMP version the decoder reads.
+std::string foreignFormatAdvice(const std::string &name, const ForeignPictureFormat &format)
+{
+    // A format that can hold several pictures is converted from its first, or each one becomes a file of its own.
+    const std::string source = quotedWord(format.mayHoldFrames ? name + "[0]" : name);
+    return "it is a " + std::string(format.name) +
+           " picture, and this program reads BMP pictures only; convert it, for example with ImageMagick: convert " +
+           source + " -resize 400x400^ -gravity center -extent 400x400 -type TrueColor BMP3:tmp400.bmp";
+}
+
 // The checks the decoder does not make, or makes without saying why: everything the headers claim must be
 // present in the file and every pixel must come from it.
 void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes)
 {
     constexpr std::size_t kFileHeader = 14;
+    if (bytes.empty())
+        refuse(name, "the file is empty");
+    if (const std::optional<ForeignPictureFormat> format = recogniseForeignPicture(bytes))
+        refuse(name, foreignFormatAdvice(name, *format));
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
         refuse(name, "not a BMP picture (it does not begin with \"BM\")");
     if (bytes.size() < kFileHeader + 4)
@@ -205,24 +223,58 @@ void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes)
                          " but the file holds " + number(data.size()));
 }
 
-// Reads the whole file, but never more than any loadable picture can take: a device that never ends
-// stops the read at the limit.
+// Why a path that is no regular file cannot be a picture.
+std::string notAFileReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a directory, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    return "it is not a regular file";
+}
+
+[[noreturn]] void refuseOpen(const std::string &path, int error)
+{
+    struct stat status {};
+    // A socket cannot be opened at all; saying what it is tells more than the system's reason.
+    if (error == ENXIO && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        refuse(path, notAFileReason(status.st_mode));
+    refuse(path, error == ENOENT ? std::string("no such file")
+                 : error == EACCES ? std::string("permission denied")
+                                   : "it cannot be opened (" + std::string(std::strerror(error)) + ")");
+}
+
+std::string tooLarge()
+{
+    return "the file is larger than " + number(kMaxFileBytes / kMiB) + " MiB, more than any picture this program takes";
+}
+
+// Reads the whole of a regular file, but never more than any loadable picture can take. The file is opened
+// without waiting, so that a named pipe or a device cannot hold the program up, and what was opened is checked,
+// not the path, so nothing can change between the check and the read.
 std::vector<std::uint8_t> readFile(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        refuse(path, error == ENOENT ? std::string("no such file")
-                     : error == EACCES ? std::string("permission denied")
-                                       : "it cannot be opened (" + std::string(std::strerror(error)) + ")");
-    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        refuseOpen(path, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
-        refuse(path, "it is a directory, not a file");
+    if (::fstat(fd, &status) != 0)
+        refuse(path, "it cannot be examined (" + std::string(std::strerror(errno)) + ")");
+    if (!S_ISREG(status.st_mode))
+        refuse(path, notAFileReason(status.st_mode));
+    if (static_cast<std::uint64_t>(status.st_size) > kMaxFileBytes)
+        refuse(path, tooLarge());
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+        refuse(path, "it cannot be read (" + std::string(std::strerror(errno)) + ")");
 
     std::vector<std::uint8_t> bytes;
     constexpr std::size_t kChunk = 1 << 20;
@@ -234,17 +286,14 @@ std::vector<std::uint8_t> readFile(const std::string &path)
             bytes.resize(had);
             continue;
         }
-        if (got < 0) {
-            const int error = errno;
-            refuse(path, error == EISDIR ? std::string("it is a directory, not a file")
-                                         : "it cannot be read (" + std::string(std::strerror(error)) + ")");
-        }
+        if (got < 0)
+            refuse(path, "it cannot be read (" + std::string(std::strerror(errno)) + ")");
         bytes.resize(had + static_cast<std::size_t>(got));
         if (got == 0)
             return bytes;
+        // The file may have grown since it was looked at.
         if (bytes.size() > kMaxFileBytes)
-            refuse(path, "the file is larger than " + number(kMaxFileBytes / kMiB) +
-                             " MiB, more than any picture this program takes");
+            refuse(path, tooLarge());
     }
 }
 

@@ -23,7 +23,8 @@ double ASin(const double &value);
 /// along one axis is the pixel's height times this.
 double refractionFactor(std::int16_t difference, std::int16_t distortion);
 
-/// The refraction offsets of pixel (i, j), evaluated step by step for every call.
+/// The refraction offsets of pixel (i, j), evaluated step by step for every call. Kept only as the reference that
+/// the table and the renderer's fast path are checked against; the programs never draw through it.
 void getDxDy(const HeightMap &heightMap, std::int16_t distortion, const std::int16_t &i, const std::int16_t &j,
              std::int16_t &dxRet, std::int16_t &dyRet);
 
@@ -39,6 +40,7 @@ public:
     /// Rebuilds the table when distortion differs from the one it was built for.
     void prepare(std::int16_t distortion);
 
+    /// The factor for a rounded height difference: from the table within +-kLimit, computed beyond it.
     double factor(std::int16_t difference) const
     {
         if (difference >= -kLimit && difference <= kLimit)
@@ -127,8 +129,10 @@ struct FastShade {
     std::int32_t shade;
     std::uint64_t range;
 };
+/// The bound of FastShade::range.
 inline constexpr std::uint64_t kFastShadeRange = 32768;
 
+/// shadeForHeight with the default-mode rounding (defaultRoundingInForce() must hold), without a branch.
 inline FastShade shadeFast(double height)
 {
     const std::int64_t shade = roundInDefaultMode(height * 90.0 / 100.0);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace waves {
 
 /// Which of the two programs is built: the variant decides the pixel-offset rule and whether the
@@ -9,9 +12,28 @@ enum class Variant {
     Shallows, ///< half the forward height difference, no distortion
 };
 
+/// Both variants, lagoon first.
+inline constexpr Variant kVariants[] = {Variant::Lagoon, Variant::Shallows};
+
+/// True for the variant with the "Distortion:" control and the refraction offsets.
 constexpr bool hasDistortion(Variant variant)
 {
     return variant == Variant::Lagoon;
+}
+
+/// The program's name: "lagoon" or "shallows"; the replay drivers and the tools name the variant by it too.
+constexpr std::string_view variantName(Variant variant)
+{
+    return variant == Variant::Lagoon ? "lagoon" : "shallows";
+}
+
+/// The variant of that name, or none when the name is neither program's.
+constexpr std::optional<Variant> variantNamed(std::string_view name)
+{
+    for (Variant variant : kVariants)
+        if (variantName(variant) == name)
+            return variant;
+    return std::nullopt;
 }
 
 } // namespace waves

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Release benchmarks and runs them on one core, five repetitions each, printing the medians;
-# then the OpenGL ones inside a private Xvfb with Mesa. Not part of the tests.
+# Builds the benchmarks in the Release tree, build/release, and runs them on one core, five repetitions each,
+# printing the medians; then the OpenGL ones inside a private Xvfb with Mesa, the window's worst-case tick
+# beside its budget of 50 ms. Not part of the tests.
 #   scripts/bench.sh [BENCHMARK_FILTER]
-# WAVES_BENCH_CPU picks the core (default 2), WAVES_BENCH_BUILD the build folder (default build/bench).
+# WAVES_BENCH_CPU picks the core (default 2).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-build="${WAVES_BENCH_BUILD:-build/bench}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWAVES_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" >/dev/null
+scripts/install-deps.sh build test
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs" >/dev/null
+bench_dir=build/release/bench
 
 cpu="${WAVES_BENCH_CPU:-2}"
 pin=()
@@ -24,7 +25,7 @@ fi
 results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
 for bench in frame simulation graphs picture; do
-  "${pin[@]}" "$build/bench/${bench}_bench" "${args[@]}" | tee -a "$results"
+  "${pin[@]}" "$bench_dir/${bench}_bench" "${args[@]}" | tee -a "$results"
 done
 # The refraction frame side by side with the rule evaluated literally for every pixel.
 awk '$1 == "BM_ForcedFrameLagoon_median" { fast = $2 }
@@ -32,6 +33,8 @@ awk '$1 == "BM_ForcedFrameLagoon_median" { fast = $2 }
      END { if (fast > 0 && literal > 0) printf "lagoon forced frame: %.1f times faster than the literal rule\n", literal / fast }' "$results"
 
 # OpenGL runs on all cores: Mesa's rasterizer has threads of its own.
-if [ -x "$build/bench/gl_bench" ]; then
-  tests/gui/with_xvfb.sh -- "$build/bench/gl_bench" "${args[@]}"
-fi
+tests/gui/with_xvfb.sh -- "$bench_dir/gl_bench" "${args[@]}" | tee -a "$results"
+# The window's timer starts a tick every 50 ms: a tick must fit in that.
+awk '$1 == "BM_WorstCaseTickInWindow_median" && $3 == "ms" {
+       printf "window tick, worst case: %s ms median, budget 50 ms a tick (%.0f%% of it)\n", $2, 100 * $2 / 50
+     }' "$results"

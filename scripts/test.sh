@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: the Release suite in build/release, then
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer in build/asan (scripts/sanitize.sh).
+# Every phase runs; the last line counts the tests of all of them, "N passed, M failed", and the status is
+# non-zero when anything failed. WAVES_JOBS caps the parallel jobs; with CI set, any warning fails the build.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$root/scripts/test_tally.sh"
 
-scripts/install-deps.sh
+heading "Installing what building and testing need"
+scripts/install-deps.sh build test sanitize
 
-jobs="$(nproc)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+build_and_test release Release release "Release tests"
 
-# The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-if [ -x scripts/sanitize.sh ]; then
-  scripts/sanitize.sh
-fi
+scripts/sanitize.sh || phase_broken "sanitizer run"
+
+finish_tests

@@ -3,12 +3,12 @@
 // and sharp edges make the bending by the water easy to see.
 //   make_sample_picture OUTPUT.bmp
 
+#include "tools/bitmap_file.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <vector>
 
 namespace {
 
@@ -79,46 +79,6 @@ Rgb pixelAt(int x, int y)
     return {clampChannel(base.red * shade), clampChannel(base.green * shade), clampChannel(base.blue * shade)};
 }
 
-void putLittleEndian(std::vector<std::uint8_t> &out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::vector<std::uint8_t> encodeBitmap()
-{
-    constexpr std::uint32_t kRowBytes = kSide * 3; // 1200, already a multiple of 4
-    constexpr std::uint32_t kHeaderBytes = 14 + 40;
-    constexpr std::uint32_t kPixelBytes = kRowBytes * kSide;
-    std::vector<std::uint8_t> out;
-    out.reserve(kHeaderBytes + kPixelBytes);
-    out.push_back('B');
-    out.push_back('M');
-    putLittleEndian(out, kHeaderBytes + kPixelBytes, 4);
-    putLittleEndian(out, 0, 4);
-    putLittleEndian(out, kHeaderBytes, 4);
-    putLittleEndian(out, 40, 4);
-    putLittleEndian(out, kSide, 4);
-    putLittleEndian(out, kSide, 4); // positive height: rows stored bottom-up
-    putLittleEndian(out, 1, 2);
-    putLittleEndian(out, 24, 2);
-    putLittleEndian(out, 0, 4); // no compression
-    putLittleEndian(out, kPixelBytes, 4);
-    putLittleEndian(out, 2835, 4); // 72 dots per inch
-    putLittleEndian(out, 2835, 4);
-    putLittleEndian(out, 0, 4);
-    putLittleEndian(out, 0, 4);
-    for (int y = kSide - 1; y >= 0; --y) {
-        for (int x = 0; x < kSide; ++x) {
-            const Rgb pixel = pixelAt(x, y);
-            out.push_back(pixel.blue);
-            out.push_back(pixel.green);
-            out.push_back(pixel.red);
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -127,11 +87,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: make_sample_picture OUTPUT.bmp\n");
         return 2;
     }
-    const std::vector<std::uint8_t> bitmap = encodeBitmap();
-    std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(bitmap.data()), static_cast<std::streamsize>(bitmap.size()));
-    file.close();
-    if (!file) {
+    const waves::RgbPicture picture = waves::makeRgbPicture(kSide, kSide, [](int x, int y) {
+        const Rgb pixel = pixelAt(x, y);
+        return pixel.red | pixel.green << 8 | pixel.blue << 16;
+    });
+    if (!waves::writeBitmap24(argv[1], picture)) {
         std::fprintf(stderr, "make_sample_picture: cannot write %s\n", argv[1]);
         return 1;
     }

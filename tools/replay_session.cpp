@@ -1,14 +1,22 @@
 #include "tools/replay_session.h"
 
-#include "sim/numeric.h"
 #include "render/picture_loader.h"
+#include "render/quoted_word.h"
+#include "sim/numeric.h"
 #include "tools/script_numbers.h"
+#include "tools/script_reader.h"
+#include "tools/standard_streams.h"
+#include "tools/view_png.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
-#include <sstream>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace waves {
 
@@ -86,6 +94,10 @@ void ReplaySession::execute(std::string_view line)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
+    if (line.size() > kLongestLine)
+        throw ScriptError("line longer than 1 MiB");
+    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos)
+        throw ScriptError("NUL byte at column " + std::to_string(nul + 1));
     const std::vector<std::string_view> words = splitWords(line);
     if (words.empty() || words[0].front() == '#')
         return;
@@ -109,12 +121,12 @@ void ReplaySession::run(const std::vector<std::string_view> &words)
         const float x = parseFloat(words[1]);
         const float y = parseFloat(words[2]);
         if (command == "press")
-            water.pointerPress(x, y);
+            m_model.pointerPressed(x, y);
         else
-            water.pointerMove(x, y);
+            m_model.pointerMoved(x, y);
     } else if (command == "release") {
         expectArguments(words, 0);
-        water.pointerRelease();
+        m_model.pointerReleased();
     } else if (command == "viscosity") {
         expectArguments(words, 1);
         m_model.viscosityChanged(toInt16(parseInteger(words[1], 1, 100)));
@@ -144,11 +156,12 @@ void ReplaySession::run(const std::vector<std::string_view> &words)
             m_random.append(value);
     } else if (command == "tick") {
         expectArguments(words, 0);
-        m_model.tick(nullptr, nullptr, m_graphs);
+        m_model.tick(nullptr, &m_viewRecorder, m_graphs);
     } else if (command == "draw") {
         if (words.size() > 2 || (words.size() == 2 && words[1] != "force"))
             throw ScriptError("draw takes nothing or force");
         m_model.drawMesh(words.size() == 2);
+        m_viewRecorder.present(m_model.points());
     } else if (command == "step") {
         expectArguments(words, 0);
         water.simulateMesh();
@@ -175,18 +188,25 @@ void ReplaySession::run(const std::vector<std::string_view> &words)
         const std::int32_t j = parseInteger(words[2], Mesh::kFirst, Mesh::kLast);
         const double written = parseDouble(words[3]);
         if (written < -1000.0 || written > 1000.0)
-            throw ScriptError("height out of range -1000..1000: \"" + std::string(words[3]) + "\"");
+            throw ScriptError("height out of range -1000..1000: " + quotedWord(words[3]));
         water.mesh()(i, j).height = parseFloat(words[3]);
     } else if (command == "dump") {
-        expectArguments(words, 1);
-        dump(words[1]);
+        dump(words);
     } else {
-        throw ScriptError("unknown command \"" + std::string(command) + "\"");
+        throw ScriptError("unknown command " + quotedWord(command));
     }
 }
 
-void ReplaySession::dump(std::string_view what)
+void ReplaySession::dump(const std::vector<std::string_view> &words)
 {
+    const std::string_view what = words.size() > 1 ? words[1] : std::string_view();
+    if (what == "png") {
+        if (words.size() != 3)
+            throw ScriptError("dump png takes the name of the file to write, got " +
+                              std::to_string(words.size() - 2) + " words");
+    } else {
+        expectArguments(words, 1);
+    }
     if (what == "mesh")
         dumpMesh();
     else if (what == "heightmap")
@@ -197,8 +217,14 @@ void ReplaySession::dump(std::string_view what)
         dumpGraphs();
     else if (what == "state")
         dumpState();
+    else if (what == "png")
+        dumpPng(words[2]);
     else
-        throw ScriptError("unknown dump \"" + std::string(what) + "\"");
+        throw ScriptError("unknown dump " + quotedWord(what));
+    // Each dump reaches the reader before the next line runs, so a reader that has gone stops the run there.
+    m_out.flush();
+    if (!m_out)
+        throw OutputError("cannot write the dump");
 }
 
 void ReplaySession::dumpMesh()
@@ -236,12 +262,13 @@ void ReplaySession::dumpHeightMap()
 
 void ReplaySession::dumpFrame()
 {
-    const FrameRenderer &renderer = m_model.renderer();
-    std::string text = "frame " + std::to_string(renderer.points().size());
-    if (renderer.hasDrawn())
-        text += ' ' + renderer.label3();
+    const std::span<const FramePoint> points = m_model.points();
+    std::string text = "frame " + std::to_string(points.size());
+    // Every frame gives Label3 its count, so an empty text means that no frame has been drawn.
+    if (!m_model.label3().empty())
+        text += ' ' + m_model.label3();
     text += '\n';
-    for (const FramePoint &point : renderer.points()) {
+    for (const FramePoint &point : points) {
         for (float value : {point.red, point.green, point.blue, point.x}) {
             appendPattern(text, value);
             text += ' ';
@@ -283,39 +310,111 @@ void ReplaySession::dumpState()
     m_out << text;
 }
 
-int runReplay(Variant variant, int argc, char **argv)
+void ReplaySession::dumpPng(std::string_view path)
 {
-    const char *program = variant == Variant::Lagoon ? "lagoon-replay" : "shallows-replay";
-    if (argc > 2) {
-        std::cerr << "usage: " << program << " [SCRIPT]\n";
-        return 1;
-    }
-    std::ifstream file;
-    if (argc == 2) {
-        file.open(argv[1], std::ios::binary);
-        if (!file) {
-            std::cerr << program << ": cannot read script \"" << argv[1] << "\"\n";
-            return 1;
-        }
-    }
-    std::istream &script = argc == 2 ? static_cast<std::istream &>(file) : std::cin;
-    std::ios::sync_with_stdio(false);
+    // The file first: the line says that it was written.
+    writeViewPng(m_viewRecorder.view(), std::string(path));
+    m_out << "png " << path << '\n';
+}
 
-    ReplaySession session(variant, std::cout);
+namespace {
+
+// The script's descriptor and the name its messages give it; -1 after a message saying why it cannot be read.
+int openScript(const char *program, int argc, char **argv, std::string &name)
+{
+    if (argc < 2) {
+        name = "the script from standard input";
+        return STDIN_FILENO;
+    }
+    name = "script " + quotedWord(argv[1]);
+    const int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    const char *fault = nullptr;
+    if (fd < 0)
+        fault = std::strerror(errno);
+    else if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        fault = "it is a directory; give the script file";
+    if (!fault)
+        return fd;
+    std::cerr << program << ": cannot read " << name << ": " << fault << '\n';
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Plays every line of the script; returns the exit status after saying what went wrong, if anything did.
+int play(const char *program, Variant variant, int script, const std::string &name, std::ostream &out,
+         const DescriptorOutput &output)
+{
+    // What was dumped before a fault stays printed; when even that cannot be written, the reason is said too.
+    const auto flushed = [&] {
+        out.flush();
+        if (!out)
+            std::cerr << program << ": cannot write the dumps to standard output: "
+                      << standardOutputFault(output.error()) << '\n';
+        return static_cast<bool>(out);
+    };
+    ReplaySession session(variant, out);
+    ScriptReader reader(script, ReplaySession::kLongestLine);
     std::string line;
     long lineNumber = 0;
-    while (std::getline(script, line)) {
+    for (;;) {
+        try {
+            if (!reader.next(line))
+                break;
+        } catch (const ScriptReadError &error) {
+            flushed();
+            std::cerr << program << ": cannot read " << name;
+            if (lineNumber > 0)
+                std::cerr << " after line " << lineNumber;
+            std::cerr << ": " << error.what() << '\n';
+            return 1;
+        }
         ++lineNumber;
         try {
             session.execute(line);
+        } catch (const OutputError &) {
+            flushed();
+            return 1;
+        } catch (const std::bad_alloc &) {
+            flushed();
+            std::cerr << "line " << lineNumber << ": out of memory\n";
+            return 1;
         } catch (const std::exception &error) {
-            std::cout.flush(); // what was dumped before the fault stays printed
+            flushed();
             std::cerr << "line " << lineNumber << ": " << error.what() << '\n';
             return 1;
         }
     }
-    std::cout.flush();
-    return 0;
+    return flushed() ? 0 : 1;
+}
+
+} // namespace
+
+int runReplay(Variant variant, int argc, char **argv)
+{
+    reserveClosedStandardDescriptors();
+    const std::string programName = std::string(variantName(variant)) + "-replay";
+    const char *program = programName.c_str();
+    if (argc > 2) {
+        std::cerr << "usage: " << program << " [SCRIPT]\n";
+        return 1;
+    }
+    std::string name;
+    const int script = openScript(program, argc, argv, name);
+    if (script < 0)
+        return 1;
+    DescriptorOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    int status = 1;
+    try {
+        status = play(program, variant, script, name, out, output);
+    } catch (const std::bad_alloc &) {
+        std::cerr << program << ": out of memory\n";
+    }
+    if (script != STDIN_FILENO)
+        ::close(script);
+    return status;
 }
 
 } // namespace waves

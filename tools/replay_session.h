@@ -2,12 +2,14 @@
 
 #include "app/form1_model.h"
 #include "render/graphs.h"
-#include "sim/random_source.h"
 #include "render/variant.h"
+#include "render/view_raster.h"
+#include "sim/random_source.h"
 
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +19,12 @@ namespace waves {
 
 /// A faulty script line; the message says what is wrong with it.
 class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The stream that the dumps go to failed: whatever comes after cannot reach the reader either.
+class OutputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -49,34 +57,53 @@ private:
     std::vector<int> m_column;
 };
 
+/// Keeps the view as the window's buffer keeps it, from every frame presented to it.
+class ViewRecorder final : public FramePresenter {
+public:
+    void present(std::span<const FramePoint> points) override { m_view.paint(points); }
+    const ViewRaster &view() const { return m_view; }
+
+private:
+    ViewRaster m_view;
+};
+
 /// Plays a script against the window's model, one line at a time, writing dumps to an output stream.
 class ReplaySession {
 public:
+    /// Longest script line, in bytes, without its line end.
+    static constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
     ReplaySession(Variant variant, std::ostream &out);
 
-    /// Runs one script line; blank and comment lines do nothing. Throws ScriptError, ConversionError or
-    /// PictureError when the line cannot be run; everything before the failing command has taken effect.
+    /// Runs one script line, given without its line feed; blank and comment lines do nothing. Throws
+    /// ScriptError, ConversionError or PictureError when the line cannot be run, everything before the failing
+    /// command having taken effect, and OutputError when a dump cannot be written.
     void execute(std::string_view line);
 
     const Form1Model &model() const { return m_model; }
+    /// The view as every frame so far has left it.
+    const ViewRaster &view() const { return m_viewRecorder.view(); }
 
 private:
     void run(const std::vector<std::string_view> &words);
-    void dump(std::string_view what);
+    void dump(const std::vector<std::string_view> &words);
     void dumpMesh();
     void dumpHeightMap();
     void dumpFrame();
     void dumpGraphs();
     void dumpState();
+    void dumpPng(std::string_view path);
 
     QueuedRandomSource m_random;
     Form1Model m_model;
     GraphRecorder m_graphs;
+    ViewRecorder m_viewRecorder;
     std::ostream &m_out;
 };
 
 /// The whole driver: reads the script named by argv[1] or standard input and plays it.
-/// Returns the process exit status: 0, or 1 after the first faulty line.
+/// Returns the process exit status: 0, or 1 after the first faulty line, a failed read of the script or a
+/// failed write of the dumps.
 int runReplay(Variant variant, int argc, char **argv);
 
 } // namespace waves

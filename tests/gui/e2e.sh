@@ -5,8 +5,19 @@
 #   picture          the window shows the picture and its controls; a pointer drag changes the view, "RESET"
 #                    brings the still picture back, "Rain" changes it again
 #   close            the close request ends the program with status 0
-#   missing-picture  without tmp400.bmp: a report naming the file, no window, non-zero status
+#   missing-picture  without tmp400.bmp: a report naming the file, the folder searched and what is expected,
+#                    no window, non-zero status
 #   no-opengl        with Qt's X11 OpenGL integration off: the "Error" box, then a non-zero status
+#   offscreen-missing-picture, minimal-missing-picture, offscreen-no-opengl, minimal-no-opengl
+#                    the same failures on a platform that shows no windows: the report on standard error and
+#                    status 1, without a box and without waiting
+#   no-window-system no display to open a window on (DISPLAY unset, DISPLAY naming no server, an unknown
+#                    QT_QPA_PLATFORM): one line on standard error saying what is missing and what to do, status 1
+#   toolkit-options  the toolkit's own options on the command line (-stylesheet /dev/zero, -platform offscreen,
+#                    -display with no server) change nothing: the window shows the picture and closes with 0
+#   tiny-scale-drag  on a screen scaled by 0.1, a drag from the view to the far corner of a 4000 x 4000 screen
+#                    leaves the 16-bit pointer range: the run-time error box, then status 1, and nothing of the
+#                    error reaches the toolkit
 # Screenshots are kept in ARTEFACT-DIR. Every wait has a deadline.
 set -euo pipefail
 
@@ -21,23 +32,15 @@ mkdir -p "$artefacts"
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh"
 
-screenshot() {
-  import -window root "$artefacts/$1"
-}
-
-# Takes screenshots into ARTEFACT-DIR/$2 until the view shows the picture $3, for up to 10 s: a busy machine
-# may take a while to reach the next tick.
-wait_for_view_check() {
-  for _ in $(seq 1 20); do
-    sleep 0.5
-    screenshot "$2"
-    if "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y" >/dev/null; then
-      "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
-      return 0
-    fi
-  done
-  "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
-  return 1
+# Waits until the window captioned Waves shows the picture, then closes it: status 0.
+expect_picture_then_clean_close() {
+  local id
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves${1:+ with $1}"
+  read -r win_x win_y _ _ < <(window_position "$id")
+  wait_for_view_check view "$name-$2.png" "$sample" || fail "the view does not show the picture${1:+ with $1}"
+  "$send_close" "$id"
+  wait_for_exit || fail "still running after the close request${1:+ with $1}"
+  [ "$status" = 0 ] || fail "exit status $status after closing${1:+ with $1}"
 }
 
 # Screen position of view pixel (x, y).
@@ -108,6 +111,69 @@ no-opengl)
   xdotool windowfocus "$box" key Return
   wait_for_exit || fail "still running after the box was dismissed"
   [ "$status" != 0 ] || fail "exit status 0 without OpenGL"
+  expect_on_stderr "$name: cannot draw the water: no OpenGL context"
+  ;;
+offscreen-missing-picture | minimal-missing-picture)
+  export QT_QPA_PLATFORM="${scenario%%-*}"
+  start_program
+  expect_unseen_report "$name: cannot load picture \"tmp400.bmp\": no such file; "
+  expect_picture_advice
+  ;;
+offscreen-no-opengl | minimal-no-opengl)
+  cp "$sample" "$work/tmp400.bmp"
+  export QT_QPA_PLATFORM="${scenario%%-*}"
+  # The offscreen platform would draw through the X server's GLX; without it, it has no OpenGL at all.
+  export QT_QPA_OFFSCREEN_NO_GLX=1
+  start_program
+  expect_unseen_report "$name: cannot draw the water: no OpenGL context"
+  ;;
+no-window-system)
+  advice="run it inside a desktop session"
+  cases=(
+    "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|cannot open a window: no display (DISPLAY is not set); $advice"
+    "env -u WAYLAND_DISPLAY DISPLAY=:65530 QT_QPA_PLATFORM=xcb|cannot open a window: the display \":65530\" named by DISPLAY cannot be reached; $advice, or set DISPLAY to a display that is running"
+    "env QT_QPA_PLATFORM=no-such-platform|cannot open a window: the window system \"no-such-platform\" named by QT_QPA_PLATFORM cannot be started; $advice, or unset QT_QPA_PLATFORM"
+  )
+  for entry in "${cases[@]}"; do
+    environment="${entry%%|*}"
+    expected="$name: ${entry#*|}"
+    fail_context="($environment)"
+    status=0
+    (cd "$work" && exec timeout 30 $environment "$program" >"$work/stdout" 2>"$work/stderr") || status=$?
+    [ "$status" = 1 ] || fail "exit status $status instead of 1"
+    [ "$(cat "$work/stderr")" = "$expected" ] || fail "standard error is not the one line \"$expected\""
+  done
+  ;;
+toolkit-options)
+  cp "$sample" "$work/tmp400.bmp"
+  run=0
+  for options in "-stylesheet /dev/zero" "-platform offscreen" "-display :65530" "-platform no-such-platform"; do
+    read -r -a program_args <<<"$options"
+    run=$((run + 1))
+    start_program
+    expect_picture_then_clean_close "$options" "options-$run"
+  done
+  ;;
+tiny-scale-drag)
+  cp "$sample" "$work/tmp400.bmp"
+  export QT_SCALE_FACTOR=0.1
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  read -r win_x win_y _ _ < <(window_position "$id")
+  # View pixel 184 lies 20 screen pixels into the window; the far corner is some 39000 view pixels away.
+  xdotool mousemove $((win_x + 20)) $((win_y + 20)) mousedown 1
+  sleep 0.2
+  xdotool mousemove 3999 3999
+  box="$(wait_for_window "^$name\$")" || fail "no report box"
+  xdotool mouseup 1
+  xdotool windowfocus "$box" key Return
+  wait_for_exit || fail "still running after the report was dismissed"
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  expect_on_stderr "$name: run-time error in a pointer move: overflow: "
+  expect_on_stderr "does not fit a 16-bit integer; the program cannot go on and ends, start it again"
+  if grep -q -i exception "$work/stderr"; then
+    fail "the error reached the toolkit's event dispatch"
+  fi
   ;;
 *)
   echo "e2e.sh: unknown scenario $scenario" >&2

@@ -1,10 +1,14 @@
 # Sourced by the end-to-end scripts: a scratch folder, the program under test started in it, and waits
 # with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may set
-# `fail_context` to add to failure messages.
+# `fail_context` to add to failure messages and `program_args` to give the program arguments; for the
+# screenshots it sets `artefacts` (their folder) and `check` (the screenshot_check tool).
+# Each wait has a deadline of its own, well inside the test's CTest TIMEOUT, so that a failure says what did
+# not happen (no window, no exit) instead of ending in CTest's kill.
 
 work="$(mktemp -d)"
 pid=""
 status=""
+program_args=()
 
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -25,7 +29,8 @@ fail() {
 }
 
 # Prints the id of the first visible window whose name matches the pattern, waiting up to 30 s; a busy
-# machine may take a while to map it.
+# machine may take a while to map it. A loop rather than `timeout 30 xdotool search --sync`, because it also
+# stops at once when the program has ended without the window.
 wait_for_window() {
   local pattern="$1" id=""
   for _ in $(seq 1 300); do
@@ -40,18 +45,13 @@ wait_for_window() {
   return 1
 }
 
-# Waits up to 30 s for the program to end and leaves its exit status in $status.
+# Waits up to 30 s for the program to end and leaves its exit status in $status. The shell's own `wait` has
+# no deadline, so timeout bounds a wait on the process first.
 wait_for_exit() {
-  for _ in $(seq 1 300); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      status=0
-      wait "$pid" || status=$?
-      pid=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  timeout 30 tail --pid="$pid" --sleep-interval=0.1 -f /dev/null || return 1
+  status=0
+  wait "$pid" || status=$?
+  pid=""
 }
 
 # Runs the program in the work folder, as the given user when one is named.
@@ -59,11 +59,32 @@ start_program() {
   local user="${1:-}"
   if [ -n "$user" ]; then
     (cd "$work" && exec setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups \
-      env HOME="$work" "$program" >"$work/stdout" 2>"$work/stderr") &
+      env HOME="$work" "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
   else
-    (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
+    (cd "$work" && exec "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
   fi
   pid=$!
+}
+
+# Grabs the whole screen into the artefact folder under the given name.
+screenshot() {
+  import -window root "$artefacts/$1"
+}
+
+# Takes screenshots into the artefact folder under the name $2 until the view of the window at
+# ($win_x, $win_y) passes the check $1 against the picture $3, for up to 10 s: a busy machine may take a
+# while to reach the next tick.
+wait_for_view_check() {
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    screenshot "$2"
+    if "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y" >/dev/null; then
+      "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
+      return 0
+    fi
+  done
+  "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
+  return 1
 }
 
 # Prints the screen position and size of a window: X Y WIDTH HEIGHT.
@@ -72,9 +93,19 @@ window_position() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# Fails unless the program's standard error holds the text, as it stands.
+expect_on_stderr() {
+  grep -qF -- "$1" "$work/stderr" || fail "standard error does not say \"$1\""
+}
+
+# Fails unless the report of an unusable picture says where the picture was looked for and what would do.
+expect_picture_advice() {
+  expect_on_stderr "$name needs a 400 × 400 BMP picture named tmp400.bmp in the folder it is started from, here $(cd "$work" && pwd -P): put one there"
+}
+
 # The failed start: the report box, no main window at any stage, a non-zero status once dismissed,
-# and the report on standard error naming the file and containing the reason given. Any further
-# arguments are a command run while the box is up (a screenshot, say).
+# and the report on standard error naming the file, containing the reason given, the folder searched and
+# what is expected. Any further arguments are a command run while the box is up (a screenshot, say).
 expect_report() {
   local reason="$1" box
   shift
@@ -90,4 +121,13 @@ expect_report() {
   [ "$status" != 0 ] || fail "exit status 0 after a failed start"
   grep -q 'tmp400\.bmp' "$work/stderr" || fail "the report does not name tmp400.bmp"
   grep -q -- "$reason" "$work/stderr" || fail "the report does not say \"$reason\""
+  expect_picture_advice
+}
+
+# A failed run on a platform that shows no windows: it ends by itself within the deadline, with status 1 and
+# the text given on standard error, never waiting for a box nobody could dismiss.
+expect_unseen_report() {
+  wait_for_exit || fail "still running after 30 s: it waits for a box that nobody can see"
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  expect_on_stderr "$1"
 }

@@ -6,6 +6,8 @@
 //   screenshot_check changed BEFORE AFTER WINDOW-X WINDOW-Y
 //       the view differs clearly between the two shots
 
+#include "render/variant.h"
+
 #include <algorithm>
 #include <QImage>
 #include <QRect>
@@ -116,7 +118,7 @@ int main(int argc, char **argv)
         return checkView(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
     if (mode == QLatin1String("controls") && argc == 6)
         return checkControls(load(argv[2]), QPoint(std::atoi(argv[3]), std::atoi(argv[4])),
-                             QString::fromLocal8Bit(argv[5]) == QLatin1String("lagoon"));
+                             waves::hasDistortion(waves::variantNamed(argv[5]).value_or(waves::Variant::Shallows)));
     if (mode == QLatin1String("changed") && argc == 6)
         return checkChanged(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
     std::fprintf(stderr, "usage: screenshot_check view|controls|changed ...\n");

@@ -11,12 +11,17 @@
 #include "app/picture1_view.h"
 #include "render/picture_loader.h"
 #include "app/program.h"
+#include "app/steady_clock.h"
+#include "sim/random_source.h"
+#include "tools/bitmap_file.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -27,6 +32,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 Q_DECLARE_METATYPE(waves::Variant)
 
@@ -45,11 +51,11 @@ QRgb patternAt(int x, int y)
 
 void writePatternPicture(const QString &path)
 {
-    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
-    for (int y = 0; y < kViewSide; ++y)
-        for (int x = 0; x < kViewSide; ++x)
-            image.setPixel(x, y, patternAt(x, y));
-    QVERIFY(image.save(path, "BMP"));
+    const RgbPicture picture = makeRgbPicture(kViewSide, kViewSide, [](int x, int y) {
+        const QRgb colour = patternAt(x, y);
+        return qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16;
+    });
+    QVERIFY(writeBitmap24(path.toStdString(), picture));
 }
 
 // A channel goes through OpenGL as value / 256 and comes back as a byte out of 255.
@@ -74,6 +80,62 @@ float heightAt(const Form1Model &model, int x, int y)
     return model.water().mesh()(x, y).height;
 }
 
+// What a widget shows on screen, one image pixel per device pixel.
+QImage shown(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour that a shown image gives widget pixel (x, y): the device pixel at its centre.
+QRgb pixelOf(const QImage &image, const QWidget &widget, int x, int y)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    return image.pixel(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+}
+
+QRgb shownPixel(QWidget &widget, int x, int y)
+{
+    return pixelOf(shown(widget), widget, x, y);
+}
+
+int litPixels(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += (image.pixel(x, y) & 0xffffff) != 0;
+    return lit;
+}
+
+/// A frame clock that cannot be read: every reading raises a run-time error.
+class BrokenClock final : public TickClock {
+public:
+    std::uint32_t milliseconds() override { throw std::runtime_error("the millisecond counter cannot be read"); }
+};
+
+/// Keeps every message the toolkit writes while it lives, and passes each one on.
+class MessageWatch {
+public:
+    MessageWatch() : m_previous(qInstallMessageHandler(&MessageWatch::keep)) { s_previous = m_previous; }
+    ~MessageWatch() { qInstallMessageHandler(m_previous); }
+    MessageWatch(const MessageWatch &) = delete;
+    MessageWatch &operator=(const MessageWatch &) = delete;
+
+    /// The messages so far, one per entry.
+    const QStringList &messages() const { return s_messages; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        s_messages << text;
+        s_previous(type, context, text);
+    }
+
+    QtMessageHandler m_previous;
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_messages;
+};
+
 bool meshIsFlat(const Form1Model &model)
 {
     for (int x = 0; x < 80; ++x)
@@ -92,13 +154,15 @@ private:
     QTemporaryDir m_pictureDir;
     QTemporaryDir m_emptyDir;
     QString m_startDir;
+    DefaultRandomSource m_random;
+    SteadyClock m_clock;
 
     // A form through start-up in the folder with the pattern picture, its timer stopped so that each test
     // runs the ticks it needs itself.
     std::unique_ptr<Form1> loadedForm(Variant variant)
     {
         QDir::setCurrent(m_pictureDir.path());
-        auto form = std::make_unique<Form1>(variant);
+        auto form = std::make_unique<Form1>(variant, m_random, m_clock);
         if (!form->load())
             return nullptr;
         form->timer1().stop();
@@ -115,8 +179,8 @@ private:
     static void addVariantRows()
     {
         QTest::addColumn<Variant>("variant");
-        QTest::newRow("lagoon") << Variant::Lagoon;
-        QTest::newRow("shallows") << Variant::Shallows;
+        for (Variant variant : kVariants)
+            QTest::newRow(variantName(variant).data()) << variant;
     }
 
 private slots:
@@ -134,8 +198,8 @@ private slots:
     {
         QTest::addColumn<Variant>("variant");
         QTest::addColumn<QSize>("clientSize");
-        QTest::newRow("lagoon") << Variant::Lagoon << QSize(485, 549);
-        QTest::newRow("shallows") << Variant::Shallows << QSize(485, 526);
+        QTest::newRow(variantName(Variant::Lagoon).data()) << Variant::Lagoon << QSize(485, 549);
+        QTest::newRow(variantName(Variant::Shallows).data()) << Variant::Shallows << QSize(485, 526);
     }
 
     void windowFrame()
@@ -433,7 +497,7 @@ private slots:
     void timerRunsTheFrameCycle()
     {
         QDir::setCurrent(m_pictureDir.path());
-        Form1 form(Variant::Lagoon);
+        Form1 form(Variant::Lagoon, m_random, m_clock);
         QVERIFY(!form.timer1().isActive());
         QVERIFY(form.load());
         QVERIFY(form.timer1().isActive());
@@ -489,15 +553,17 @@ private slots:
         QVERIFY(form);
         auto *rowGraph = control<GraphBox>(*form, "Picture2");
         auto *columnGraph = control<GraphBox>(*form, "Picture3");
-        const QRgb background = rowGraph->image().pixel(0, 0);
-        QCOMPARE(background, form->palette().color(QPalette::Window).rgb());
+        const QRgb background = form->palette().color(QPalette::Window).rgb();
+        QCOMPARE(shownPixel(*rowGraph, 0, 0), background);
         form->tick();
+        QImage rowShown = shown(*rowGraph);
+        QImage columnShown = shown(*columnGraph);
         // A flat surface plots line 25 of the row graph and column 25 of the column graph, nothing else.
         for (int i = 0; i < 399; ++i) {
             for (int v = 0; v < 50; ++v) {
                 const QRgb expected = v == 25 ? qRgb(0, 0, 0) : background;
-                QCOMPARE(rowGraph->image().pixel(i, v), expected);
-                QCOMPARE(columnGraph->image().pixel(v, i), expected);
+                QCOMPARE(pixelOf(rowShown, *rowGraph, i, v), expected);
+                QCOMPARE(pixelOf(columnShown, *columnGraph, v, i), expected);
             }
         }
         // After a dent under the pointer, each box shows one black pixel per sample, where the heights put it.
@@ -506,14 +572,16 @@ private slots:
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 210));
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 210));
         form->tick();
+        rowShown = shown(*rowGraph);
+        columnShown = shown(*columnGraph);
         const HeightMap &heights = form->model().water().heightMap();
         QVERIFY(graphPosition(heights(200, 210).height) < 25);
         for (int i = 0; i < 399; ++i) {
             const int rowValue = graphPosition(heights(i, 210).height);
             const int columnValue = graphPosition(heights(200, i).height);
             for (int v = 0; v < 50; ++v) {
-                QCOMPARE(rowGraph->image().pixel(i, v), v == rowValue ? qRgb(0, 0, 0) : background);
-                QCOMPARE(columnGraph->image().pixel(v, i), v == columnValue ? qRgb(0, 0, 0) : background);
+                QCOMPARE(pixelOf(rowShown, *rowGraph, i, v), v == rowValue ? qRgb(0, 0, 0) : background);
+                QCOMPARE(pixelOf(columnShown, *columnGraph, v, i), v == columnValue ? qRgb(0, 0, 0) : background);
             }
         }
     }
@@ -523,8 +591,8 @@ private slots:
         QTest::addColumn<Variant>("variant");
         QTest::addColumn<QStringList>("order");
         const QStringList common = {"Picture1", "Picture2", "Picture3", "HScroll1", "Check1", "Command1", "Command2"};
-        QTest::newRow("lagoon") << Variant::Lagoon << (common + QStringList{"HScroll2"});
-        QTest::newRow("shallows") << Variant::Shallows << common;
+        QTest::newRow(variantName(Variant::Lagoon).data()) << Variant::Lagoon << (common + QStringList{"HScroll2"});
+        QTest::newRow(variantName(Variant::Shallows).data()) << Variant::Shallows << common;
     }
 
     void focusOrder()
@@ -549,7 +617,7 @@ private slots:
     void startupCaptions()
     {
         QDir::setCurrent(m_pictureDir.path());
-        Form1 form(Variant::Shallows);
+        Form1 form(Variant::Shallows, m_random, m_clock);
         QStringList captions;
         QList<bool> visible;
         connect(&form, &QWidget::windowTitleChanged, &form, [&](const QString &title) {
@@ -564,7 +632,7 @@ private slots:
     void missingPictureEndsStartupBeforeShowing()
     {
         QDir::setCurrent(m_emptyDir.path());
-        Form1 form(Variant::Lagoon);
+        Form1 form(Variant::Lagoon, m_random, m_clock);
         try {
             form.load();
             QFAIL("start-up went on without tmp400.bmp");
@@ -578,13 +646,13 @@ private slots:
 
     void openGLErrorBox()
     {
-        QCoreApplication::setApplicationName(QStringLiteral("lagoon"));
+        QCoreApplication::setApplicationName(applicationName(Variant::Lagoon));
         QMessageBox box;
         setUpOpenGLErrorBox(box);
         QCOMPARE(box.text(), QStringLiteral("Error"));
         QCOMPARE(box.icon(), QMessageBox::NoIcon);
         QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(box.windowTitle(), QStringLiteral("lagoon"));
+        QCOMPARE(box.windowTitle(), applicationName(Variant::Lagoon));
         QVERIFY(box.button(QMessageBox::Ok)->icon().isNull());
     }
 
@@ -592,17 +660,77 @@ private slots:
     {
         auto form = loadedForm(Variant::Lagoon);
         QVERIFY(form);
+        form->tick();
         form->timer1().start();
         auto *view = control<Picture1View>(*form, "Picture1");
-        QVERIFY(view->isReady());
-        QCOMPARE(view->closeCount(), 0);
+        QVERIFY(QOpenGLContext::currentContext());
+        QVERIFY(litPixels(shown(*view)) > 0);
         QVERIFY(form->close());
-        QVERIFY(!view->isReady());
         QVERIFY(!form->timer1().isActive());
-        QVERIFY(view->gridImage().isNull());
-        QCOMPARE(view->closeCount(), 1);
+        QVERIFY(!QOpenGLContext::currentContext());
+        QCOMPARE(litPixels(shown(*view)), 0);
+        // Nothing draws once the context is gone, and releasing it again does nothing.
+        form->tick();
         view->closeGL();
-        QCOMPARE(view->closeCount(), 1);
+        QVERIFY(!QOpenGLContext::currentContext());
+        QCOMPARE(litPixels(shown(*view)), 0);
+    }
+
+    void runTimeErrorEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("inATick");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("pointer move beyond 16 bits")
+            << false
+            << QStringLiteral("run-time error in a pointer move: overflow: 1000000 does not fit a 16-bit integer; ");
+        QTest::newRow("tick whose clock cannot be read")
+            << true << QStringLiteral("run-time error in a frame tick: the millisecond counter cannot be read; ");
+    }
+
+    // The error is reported in a box, the context released and the event loop left with status 1; nothing of it
+    // reaches the toolkit's event dispatch.
+    void runTimeErrorEndsTheProgram()
+    {
+        QFETCH(bool, inATick);
+        QFETCH(QString, report);
+        QCoreApplication::setApplicationName(applicationName(Variant::Lagoon));
+        BrokenClock brokenClock;
+        QDir::setCurrent(m_pictureDir.path());
+        Form1 form(Variant::Lagoon, m_random, inATick ? static_cast<TickClock &>(brokenClock) : m_clock);
+        QVERIFY(form.load());
+        QDir::setCurrent(m_startDir);
+        auto *view = control<Picture1View>(form, "Picture1");
+        if (!inATick) {
+            QTimer::singleShot(0, view, [view] {
+                const QPointF far(1e6, 1e6);
+                QMouseEvent move(QEvent::MouseMove, far, view->mapToGlobal(far), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &move);
+            });
+        }
+        QStringList boxes;
+        QTimer dismisser;
+        connect(&dismisser, &QTimer::timeout, &dismisser, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+                box->accept();
+            }
+        });
+        dismisser.start(20);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &deadline, [] { QCoreApplication::exit(99); });
+        deadline.start(30000);
+        const MessageWatch watch;
+        const int status = QCoreApplication::exec();
+        QCOMPARE(status, 1);
+        QCOMPARE(boxes.size(), 1);
+        const QString expected = applicationName(Variant::Lagoon) + QLatin1Char('|') + report;
+        QVERIFY2(boxes[0].startsWith(expected), qPrintable(boxes[0]));
+        QVERIFY(!form.timer1().isActive());
+        QVERIFY(!QOpenGLContext::currentContext());
+        for (const QString &message : watch.messages())
+            QVERIFY2(!message.contains(QLatin1String("exception"), Qt::CaseInsensitive), qPrintable(message));
     }
 
     void frameShowsThePicturePixelForPixel_data() { addVariantRows(); }
@@ -615,31 +743,20 @@ private slots:
         auto *view = control<Picture1View>(*form, "Picture1");
         form->tick();
         // On calm water every drawn pixel shows its own source pixel; 395..399 are never drawn and stay black.
-        const QImage grid = view->gridImage();
-        QCOMPARE(grid.size(), QSize(kViewSide, kViewSide));
-        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = shown(*view);
         const qreal ratio = view->devicePixelRatioF();
-        QCOMPARE(shown.size(), QSize(qRound(kViewSide * ratio), qRound(kViewSide * ratio)));
-        int wrongGrid = 0;
-        int wrongShown = 0;
-        for (int y = 0; y < kViewSide; ++y) {
-            for (int x = 0; x < kViewSide; ++x) {
-                const QRgb source = (x < kDrawn && y < kDrawn) ? patternAt(x, y) : qRgb(0, 0, 0);
-                if (!pixelMatches(grid.pixel(x, y), source))
-                    ++wrongGrid;
-            }
-        }
+        QCOMPARE(image.size(), QSize(qRound(kViewSide * ratio), qRound(kViewSide * ratio)));
         // Every device pixel of the view shows the grid pixel under it: nothing left out, no gaps when scaled.
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
+        int wrongShown = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
                 const int gridX = int(x / ratio);
                 const int gridY = int(y / ratio);
                 const QRgb source = (gridX < kDrawn && gridY < kDrawn) ? patternAt(gridX, gridY) : qRgb(0, 0, 0);
-                if (!pixelMatches(shown.pixel(x, y), source))
+                if (!pixelMatches(image.pixel(x, y), source))
                     ++wrongShown;
             }
         }
-        QCOMPARE(wrongGrid, 0);
         QCOMPARE(wrongShown, 0);
     }
 
@@ -648,20 +765,24 @@ private slots:
         auto form = loadedForm(Variant::Lagoon);
         QVERIFY(form);
         auto *view = control<Picture1View>(*form, "Picture1");
+        const qreal ratio = view->devicePixelRatioF();
+        const auto square = [ratio](const QImage &image, int x, int y, int side) {
+            return image.copy(QRectF(x * ratio, y * ratio, side * ratio, side * ratio).toRect());
+        };
         form->tick();
-        const QImage first = view->gridImage();
+        const QImage first = shown(*view);
         form->tick();
         QCOMPARE(control<QLabel>(*form, "Label3")->text(), QStringLiteral("3925"));
-        QCOMPARE(view->gridImage(), first);
+        QCOMPARE(shown(*view), first);
 
         // A dent in the middle changes the middle; a corner far from it keeps the first frame.
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 200));
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 200));
         for (int i = 0; i < 4; ++i)
             form->tick();
-        const QImage later = view->gridImage();
-        QVERIFY(later.copy(150, 150, 100, 100) != first.copy(150, 150, 100, 100));
-        QCOMPARE(later.copy(0, 0, 40, 40), first.copy(0, 0, 40, 40));
+        const QImage later = shown(*view);
+        QVERIFY(square(later, 150, 150, 100) != square(first, 150, 150, 100));
+        QCOMPARE(square(later, 0, 0, 40), square(first, 0, 0, 40));
     }
 };
 

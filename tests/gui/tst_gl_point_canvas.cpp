@@ -60,7 +60,6 @@ private slots:
     {
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
-        QVERIFY(canvas.isCreated());
         QOpenGLContext *current = QOpenGLContext::currentContext();
         QVERIFY(current);
         QVERIFY(current->format().profile() != QSurfaceFormat::CoreProfile);
@@ -125,7 +124,6 @@ private slots:
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
         canvas.destroy();
-        QVERIFY(!canvas.isCreated());
         QVERIFY(canvas.image().isNull());
         QVERIFY(!QOpenGLContext::currentContext());
         canvas.drawPoints(std::vector<FramePoint>{pointAt(5, 6, 255, 0, 0)});

@@ -6,6 +6,9 @@ set(allowed_sim "sim")
 set(allowed_render "sim|render")
 set(allowed_app "sim|render|app")
 set(allowed_tools "sim|render|app|tools")
+# Tests take their shared code from tests/support, never from the benchmarks; benchmarks may use it too.
+set(allowed_tests "sim|render|app|tools|tests")
+set(allowed_bench "sim|render|app|tools|tests|bench")
 
 # Files of render/ that may use the toolkit: the picture loader and the OpenGL code.
 set(toolkit_files "render/picture_loader.cpp|render/gl_[a-z_]+\\.(h|cpp)")
@@ -13,7 +16,7 @@ set(toolkit_files "render/picture_loader.cpp|render/gl_[a-z_]+\\.(h|cpp)")
 set(standard_files "app/form1_model\\.(h|cpp)")
 
 set(faults "")
-foreach(layer sim render app tools)
+foreach(layer sim render app tools tests bench)
   file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include")
@@ -25,7 +28,8 @@ foreach(layer sim render app tools)
     foreach(line IN LISTS includes)
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(header ${CMAKE_MATCH_1})
-        if(NOT header MATCHES "^(${allowed_${layer}})/")
+        # A Qt Test program includes moc's output for itself, FILE.moc, from the build tree.
+        if(NOT header MATCHES "^(${allowed_${layer}})/" AND NOT header MATCHES "^[a-z0-9_]+\\.moc$")
           list(APPEND faults "${source}: includes \"${header}\", outside ${allowed_${layer}}")
         endif()
       elseif(standard_only AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z_]*|GL/[^>]*|X11/[^>]*)>")

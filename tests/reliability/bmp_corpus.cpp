@@ -1,7 +1,6 @@
 #include "tests/reliability/bmp_corpus.h"
 
 #include <climits>
-#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -14,25 +13,19 @@ namespace {
 // Red follows the column, green the row: a transposed load swaps them and cannot pass.
 RgbPicture finePattern(int width, int height)
 {
-    RgbPicture picture{width, height, {}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.colours.push_back((x & 0xff) | (y & 0xff) << 8 | ((x * 7 + y * 3) & 0xff) << 16);
-    return picture;
+    return makeRgbPicture(width, height,
+                          [](int x, int y) { return (x & 0xff) | (y & 0xff) << 8 | ((x * 7 + y * 3) & 0xff) << 16; });
 }
 
 // Channels of 0 or full strength, for the 16-bit layouts.
 RgbPicture coarsePattern(int width, int height)
 {
-    RgbPicture picture{width, height, {}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int red = (x / 8) % 2 ? 0xff : 0;
-            const int green = (y / 5) % 2 ? 0xff : 0;
-            const int blue = ((x + 2 * y) / 16) % 2 ? 0xff : 0;
-            picture.colours.push_back(red | green << 8 | blue << 16);
-        }
-    return picture;
+    return makeRgbPicture(width, height, [](int x, int y) {
+        const int red = (x / 8) % 2 ? 0xff : 0;
+        const int green = (y / 5) % 2 ? 0xff : 0;
+        const int blue = ((x + 2 * y) / 16) % 2 ? 0xff : 0;
+        return red | green << 8 | blue << 16;
+    });
 }
 
 // A 16-bit pixel keeps the top bits of each channel, and they are read back with the low bits zero:
@@ -120,9 +113,20 @@ std::vector<std::uint8_t> rleWithData(int width, int height, int bitCount, std::
     return bytes;
 }
 
+// Run-length records: one absolute run of the given number of pixels held in the given bytes, each byte the
+// fill, then the end of the bitmap.
+std::vector<std::uint8_t> absoluteRunThenEnd(std::uint8_t pixels, std::size_t bytes, std::uint8_t fill)
+{
+    std::vector<std::uint8_t> data(2 + bytes, fill);
+    data[0] = 0;
+    data[1] = pixels;
+    data.insert(data.end(), {0, 1});
+    return data;
+}
+
 void addValidPictures(std::vector<CorpusEntry> &corpus)
 {
-    addLoads(corpus, "valid-1x1.bmp", writeTrueColourBmp(finePattern(1, 1), TrueColourLayout::Bgr24), finePattern(1, 1));
+    addLoads(corpus, "valid-1x1.bmp", encodeBitmap24(finePattern(1, 1)), finePattern(1, 1));
     for (int bits : {1, 4, 8}) {
         const IndexedPicture picture = indexedPattern(400, 400, bits);
         addLoads(corpus, "valid-400x400-" + std::to_string(bits) + "bit.bmp", writeIndexedBmp(picture, bits), picture.toRgb());
@@ -137,17 +141,17 @@ void addValidPictures(std::vector<CorpusEntry> &corpus)
     addLoads(corpus, "valid-400x400-16bit-565.bmp", writeTrueColourBmp(coarse, TrueColourLayout::Rgb565),
              keptBits(coarse, 5, 6, 5));
     const RgbPicture fine = finePattern(400, 400);
-    addLoads(corpus, "valid-400x400-24bit.bmp", writeTrueColourBmp(fine, TrueColourLayout::Bgr24), fine);
+    addLoads(corpus, "valid-400x400-24bit.bmp", encodeBitmap24(fine), fine);
     addLoads(corpus, "valid-400x400-32bit.bmp", writeTrueColourBmp(fine, TrueColourLayout::Bgrx32), fine);
     addLoads(corpus, "valid-400x400-32bit-masks.bmp", writeTrueColourBmp(fine, TrueColourLayout::Bgrx32Masks), fine);
     addLoads(corpus, "valid-400x400-24bit-core-header.bmp", writeCoreHeaderBmp(fine), fine);
-    addLoads(corpus, "valid-400x400-top-down.bmp", writeTrueColourBmp(fine, TrueColourLayout::Bgr24, true), fine);
+    addLoads(corpus, "valid-400x400-top-down.bmp", encodeBitmap24(fine, true), fine);
     addLoads(corpus, "valid-400x400-32bit-top-down.bmp", writeTrueColourBmp(fine, TrueColourLayout::Bgrx32, true), fine);
-    addLoads(corpus, "valid-300x200.bmp", writeTrueColourBmp(finePattern(300, 200), TrueColourLayout::Bgr24),
+    addLoads(corpus, "valid-300x200.bmp", encodeBitmap24(finePattern(300, 200)),
              finePattern(300, 200));
-    addLoads(corpus, "valid-640x480.bmp", writeTrueColourBmp(finePattern(640, 480), TrueColourLayout::Bgr24),
+    addLoads(corpus, "valid-640x480.bmp", encodeBitmap24(finePattern(640, 480)),
              finePattern(640, 480));
-    addLoads(corpus, "valid-401x399.bmp", writeTrueColourBmp(finePattern(401, 399), TrueColourLayout::Bgr24),
+    addLoads(corpus, "valid-401x399.bmp", encodeBitmap24(finePattern(401, 399)),
              finePattern(401, 399));
     // The last row closed by an end of line before the end mark; rows are stored bottom first.
     const std::vector<std::int32_t> palette = distinctPalette(256);
@@ -155,7 +159,7 @@ void addValidPictures(std::vector<CorpusEntry> &corpus)
              RgbPicture{2, 2, {palette[6], palette[6], palette[5], palette[5]}});
     // Readers go by the header sizes and the pixel offset; the file-size field is commonly wrong.
     addLoads(corpus, "valid-file-size-field-zero.bmp",
-             with32(writeTrueColourBmp(finePattern(30, 20), TrueColourLayout::Bgr24), bmp_field::kFileSize, 0),
+             with32(encodeBitmap24(finePattern(30, 20)), bmp_field::kFileSize, 0),
              finePattern(30, 20));
 }
 
@@ -171,7 +175,7 @@ void addNotBitmaps(std::vector<CorpusEntry> &corpus)
 
 void addTruncations(std::vector<CorpusEntry> &corpus)
 {
-    const std::vector<std::uint8_t> base = writeTrueColourBmp(finePattern(8, 6), TrueColourLayout::Bgr24);
+    const std::vector<std::uint8_t> base = encodeBitmap24(finePattern(8, 6));
     // Every field boundary of both headers, and the middle of the wider fields.
     for (std::size_t length : {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 27, 28, 29, 30, 32, 34, 38, 42, 46,
                                50, 52, 54})
@@ -191,7 +195,7 @@ void addTruncations(std::vector<CorpusEntry> &corpus)
 
 void addBadSizes(std::vector<CorpusEntry> &corpus)
 {
-    const std::vector<std::uint8_t> base = writeTrueColourBmp(finePattern(8, 6), TrueColourLayout::Bgr24);
+    const std::vector<std::uint8_t> base = encodeBitmap24(finePattern(8, 6));
     const auto sized = [&](std::int32_t width, std::int32_t height) {
         return with32(with32(base, bmp_field::kWidth, static_cast<std::uint32_t>(width)), bmp_field::kHeight,
                       static_cast<std::uint32_t>(height));
@@ -226,7 +230,7 @@ void addBadSizes(std::vector<CorpusEntry> &corpus)
 
 void addBadOffsets(std::vector<CorpusEntry> &corpus)
 {
-    const std::vector<std::uint8_t> base = writeTrueColourBmp(finePattern(8, 6), TrueColourLayout::Bgr24);
+    const std::vector<std::uint8_t> base = encodeBitmap24(finePattern(8, 6));
     const auto size = static_cast<std::uint32_t>(base.size());
     addRefused(corpus, "offset-largest.bmp", with32(base, bmp_field::kPixelOffset, 0xffffffffu));
     addRefused(corpus, "offset-negative.bmp", with32(base, bmp_field::kPixelOffset, 0x80000000u));
@@ -237,7 +241,7 @@ void addBadOffsets(std::vector<CorpusEntry> &corpus)
 
 void addBadFormats(std::vector<CorpusEntry> &corpus)
 {
-    const std::vector<std::uint8_t> base = writeTrueColourBmp(finePattern(8, 6), TrueColourLayout::Bgr24);
+    const std::vector<std::uint8_t> base = encodeBitmap24(finePattern(8, 6));
     for (std::uint32_t bits : {0u, 2u, 3u, 7u, 9u, 15u, 31u, 33u, 48u, 64u, 0xffffu})
         addRefused(corpus, "bit-count-" + std::to_string(bits) + ".bmp", with16(base, bmp_field::kBitCount, bits));
     for (std::uint32_t compression : {4u, 5u, 6u, 11u, 99u, 0xffffffffu})
@@ -297,12 +301,7 @@ void addBadRuns(std::vector<CorpusEntry> &corpus)
 {
     // Widths of 8 pixels: every run below is longer than a row or jumps past the picture.
     addRefused(corpus, "rle8-run-past-row.bmp", rleWithData(8, 6, 8, {255, 1, 0, 0, 0, 1}));
-    addRefused(corpus, "rle8-absolute-past-row.bmp", [] {
-        std::vector<std::uint8_t> data = {0, 200};
-        data.resize(202, 7);
-        data.insert(data.end(), {0, 1});
-        return rleWithData(8, 6, 8, data);
-    }());
+    addRefused(corpus, "rle8-absolute-past-row.bmp", rleWithData(8, 6, 8, absoluteRunThenEnd(200, 200, 7)));
     addRefused(corpus, "rle8-absolute-past-end.bmp", rleWithData(8, 6, 8, {0, 250, 1, 2, 3}));
     addRefused(corpus, "rle8-delta-past-picture.bmp", rleWithData(8, 6, 8, {0, 2, 255, 255, 4, 1, 0, 1}));
     addRefused(corpus, "rle8-delta-truncated.bmp", rleWithData(8, 6, 8, {0, 2, 3}));
@@ -316,12 +315,7 @@ void addBadRuns(std::vector<CorpusEntry> &corpus)
     addRefused(corpus, "rle8-no-end-of-bitmap.bmp", rleWithData(8, 6, 8, {8, 3, 0, 0, 8, 4}));
     addRefused(corpus, "rle8-empty-data.bmp", rleWithData(8, 6, 8, {}));
     addRefused(corpus, "rle4-run-past-row.bmp", rleWithData(8, 6, 4, {255, 0x12, 0, 0, 0, 1}));
-    addRefused(corpus, "rle4-absolute-past-row.bmp", [] {
-        std::vector<std::uint8_t> data = {0, 100};
-        data.resize(52, 0x34);
-        data.insert(data.end(), {0, 1});
-        return rleWithData(8, 6, 4, data);
-    }());
+    addRefused(corpus, "rle4-absolute-past-row.bmp", rleWithData(8, 6, 4, absoluteRunThenEnd(100, 50, 0x34)));
     addRefused(corpus, "rle4-delta-past-picture.bmp", rleWithData(8, 6, 4, {0, 2, 200, 200, 0, 1}));
     addRefused(corpus, "rle8-top-down.bmp",
                with32(writeIndexedBmp(indexedPattern(8, 6, 8), 8, kBiRle8), bmp_field::kHeight,
@@ -352,9 +346,7 @@ std::filesystem::path writeCorpusEntry(const std::filesystem::path &folder, cons
         std::filesystem::create_directories(path);
         return path;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(entry.bytes.data()), static_cast<std::streamsize>(entry.bytes.size()));
-    if (!file)
+    if (!writeFileBytes(path, entry.bytes))
         throw std::runtime_error("cannot write " + path.string());
     return path;
 }

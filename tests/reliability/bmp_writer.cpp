@@ -147,9 +147,7 @@ void put32(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value
 std::vector<std::uint8_t> writeTrueColourBmp(const RgbPicture &picture, TrueColourLayout layout, bool topDown)
 {
     const bool masks = layout == TrueColourLayout::Rgb565 || layout == TrueColourLayout::Bgrx32Masks;
-    const int bitCount = layout == TrueColourLayout::Bgr24 ? 24
-                         : (layout == TrueColourLayout::Rgb555 || layout == TrueColourLayout::Rgb565) ? 16
-                                                                                                       : 32;
+    const int bitCount = layout == TrueColourLayout::Rgb555 || layout == TrueColourLayout::Rgb565 ? 16 : 32;
     std::vector<std::uint8_t> bytes =
         startFile(picture.width, topDown ? -picture.height : picture.height, bitCount, masks ? kBiBitfields : kBiRgb, 0);
     if (layout == TrueColourLayout::Rgb565) {
@@ -175,9 +173,6 @@ std::vector<std::uint8_t> writeTrueColourBmp(const RgbPicture &picture, TrueColo
                 break;
             case TrueColourLayout::Rgb565:
                 appendLittleEndian(bytes, (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3), 2);
-                break;
-            case TrueColourLayout::Bgr24:
-                appendLittleEndian(bytes, b | g << 8 | r << 16, 3);
                 break;
             case TrueColourLayout::Bgrx32:
             case TrueColourLayout::Bgrx32Masks:
@@ -223,26 +218,18 @@ std::vector<std::uint8_t> writeIndexedBmp(const IndexedPicture &picture, int bit
 
 std::vector<std::uint8_t> writeCoreHeaderBmp(const RgbPicture &picture)
 {
+    const std::vector<std::uint8_t> modern = encodeBitmap24(picture);
     std::vector<std::uint8_t> bytes = {'B', 'M'};
+    appendLittleEndian(bytes, 0, 4); // file size, filled in below
     appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, 0, 4); // pixel offset, filled in below
     appendLittleEndian(bytes, 12, 4);
     appendLittleEndian(bytes, static_cast<std::uint32_t>(picture.width), 2);
     appendLittleEndian(bytes, static_cast<std::uint32_t>(picture.height), 2);
     appendLittleEndian(bytes, 1, 2);
     appendLittleEndian(bytes, 24, 2);
     const std::size_t pixelOffset = bytes.size();
-    const std::size_t stride = rowStride(picture.width, 24);
-    for (int stored = 0; stored < picture.height; ++stored) {
-        const int y = picture.height - 1 - stored;
-        const std::size_t rowStart = bytes.size();
-        for (int x = 0; x < picture.width; ++x) {
-            const std::int32_t colour = picture.at(x, y);
-            appendLittleEndian(bytes, blueOf(colour) | greenOf(colour) << 8 | static_cast<std::uint32_t>(redOf(colour)) << 16, 3);
-        }
-        bytes.resize(rowStart + stride, 0);
-    }
+    bytes.insert(bytes.end(), modern.begin() + bmp_field::kInfoEnd, modern.end());
     put32(bytes, bmp_field::kFileSize, static_cast<std::uint32_t>(bytes.size()));
     put32(bytes, bmp_field::kPixelOffset, static_cast<std::uint32_t>(pixelOffset));
     return bytes;

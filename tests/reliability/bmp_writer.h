@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/bitmap_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,16 +37,6 @@ inline constexpr std::size_t kColoursImportant = 50;
 inline constexpr std::size_t kInfoEnd = 54;
 } // namespace bmp_field
 
-/// A picture as rows of colour values 0x00BBGGRR, top row first.
-struct RgbPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::int32_t> colours; // row-major, width * height
-
-    /// Colour of column x, row y.
-    std::int32_t at(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
-};
-
 /// A palette picture: indices into the palette, top row first.
 struct IndexedPicture {
     int width = 0;
@@ -56,11 +48,11 @@ struct IndexedPicture {
     RgbPicture toRgb() const;
 };
 
-/// How the pixels of a true-colour bitmap are stored.
+/// How the pixels of a true-colour bitmap other than 24 bits are stored; 24-bit files come from encodeBitmap24,
+/// the writer of the sample picture.
 enum class TrueColourLayout {
     Rgb555,       ///< 16 bits, no masks
     Rgb565,       ///< 16 bits with colour masks
-    Bgr24,        ///< 24 bits
     Bgrx32,       ///< 32 bits, no masks
     Bgrx32Masks,  ///< 32 bits with colour masks
 };
@@ -73,7 +65,8 @@ std::vector<std::uint8_t> writeTrueColourBmp(const RgbPicture &picture, TrueColo
 std::vector<std::uint8_t> writeIndexedBmp(const IndexedPicture &picture, int bitCount,
                                           BmpCompression compression = kBiRgb);
 
-/// A 24-bit bitmap with the 12-byte core header of the oldest bitmap files.
+/// A 24-bit bitmap with the 12-byte core header of the oldest bitmap files: encodeBitmap24's pixels under the
+/// older header.
 std::vector<std::uint8_t> writeCoreHeaderBmp(const RgbPicture &picture);
 
 /// Writes a little-endian 16-bit field, for building and for damaging files.

@@ -1,25 +1,10 @@
 #include "tests/reliability/corpus_folder.h"
 
-#include <cctype>
-#include <stdexcept>
+#include "render/quoted_word.h"
 
-#include <unistd.h>
+#include <cctype>
 
 namespace waves::testing {
-
-CorpusFolder::CorpusFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "waves-corpus-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
-}
-
-CorpusFolder::~CorpusFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
 
 const std::vector<CorpusEntry> &corpusEntries()
 {
@@ -42,7 +27,7 @@ std::string entryTestName(const CorpusEntry &entry)
 
 ::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path)
 {
-    const std::string prefix = "cannot load picture \"" + path + "\": ";
+    const std::string prefix = "cannot load picture " + quotedWord(path) + ": ";
     if (!message.starts_with(prefix))
         return ::testing::AssertionFailure() << "message does not begin with " << prefix << ": " << message;
     if (message.size() < prefix.size() + 8)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "tests/reliability/bmp_corpus.h"
+#include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,20 +16,23 @@ namespace waves::testing {
 /// A fresh temporary folder that corpus entries are written into as they are asked for, removed afterwards.
 class CorpusFolder {
 public:
-    /// Makes the empty folder.
-    CorpusFolder();
-    /// Removes the folder with everything written into it.
-    ~CorpusFolder();
-    CorpusFolder(const CorpusFolder &) = delete;
-    CorpusFolder &operator=(const CorpusFolder &) = delete;
-
     /// The folder.
-    const std::filesystem::path &path() const { return m_path; }
+    const std::filesystem::path &path() const { return m_folder.path(); }
     /// Writes the entry and gives the absolute path of its file.
-    std::string fileOf(const CorpusEntry &entry) const { return writeCorpusEntry(m_path, entry).string(); }
+    std::string fileOf(const CorpusEntry &entry) const { return writeCorpusEntry(path(), entry).string(); }
 
 private:
-    std::filesystem::path m_path;
+    TemporaryFolder m_folder{"waves-corpus"};
+};
+
+/// Parameterised tests over the corpus that write their entries into one folder for the whole suite.
+template <typename Param>
+class CorpusSuite : public ::testing::TestWithParam<Param> {
+protected:
+    static void SetUpTestSuite() { s_folder = std::make_unique<CorpusFolder>(); }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    static inline std::unique_ptr<CorpusFolder> s_folder;
 };
 
 /// The corpus entries, built once, for parameterised tests.

@@ -1,5 +1,11 @@
 #pragma once
 
+// Runs a command the way the reliability tests judge it: a script fed on its standard input, its standard
+// output and standard error collected apart, and how it ended, by exit status or by signal. Those are what
+// `timeout` and `prlimit` cannot give a test; the limits themselves are theirs: `timeout` ends a run that takes
+// too long together with everything it started, `prlimit` bounds the address space, `env` adds to the
+// environment.
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -7,12 +13,22 @@
 
 namespace waves::testing {
 
-/// Bounds for a child process.
+/// Where a child's standard output goes.
+enum class ChildOutput {
+    Collected,  ///< a pipe read into RunResult::out
+    Closed,     ///< no descriptor 1 at all
+    ReaderGone, ///< a pipe that nothing reads any more: writes fail with EPIPE, as SIGPIPE is ignored
+    File,       ///< the file RunLimits::outputFile, opened for writing (/dev/full, say)
+};
+
+/// Bounds for a child process, and how its standard streams are set up.
 struct RunLimits {
-    std::chrono::milliseconds wallClock{std::chrono::seconds(60)}; ///< killed when it runs longer
-    std::uint64_t addressSpaceBytes = 0;                           ///< 0: no address-space limit
-    std::string workingDirectory;                                  ///< empty: the current one
-    std::vector<std::string> extraEnvironment;                     ///< NAME=VALUE entries added to ours
+    std::chrono::seconds wallClock{60};         ///< ended by timeout when it runs longer
+    std::uint64_t addressSpaceBytes = 0;        ///< 0: no address-space limit
+    std::vector<std::string> extraEnvironment;  ///< NAME=VALUE entries added to ours, replacing any of the same name
+    bool inputClosed = false;                   ///< no descriptor 0; the input is not fed
+    ChildOutput output = ChildOutput::Collected;
+    std::string outputFile;                     ///< for ChildOutput::File
 };
 
 /// How a child process ended and what it wrote.

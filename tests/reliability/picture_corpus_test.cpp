@@ -4,22 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <optional>
+#include <string_view>
+#include <unistd.h>
 
 namespace waves::testing {
 namespace {
 
-class PictureCorpus : public ::testing::TestWithParam<CorpusEntry> {
-protected:
-    static void SetUpTestSuite() { s_folder = std::make_unique<CorpusFolder>(); }
-    static void TearDownTestSuite() { s_folder.reset(); }
-
-    static std::unique_ptr<CorpusFolder> s_folder;
-};
-
-std::unique_ptr<CorpusFolder> PictureCorpus::s_folder;
+class PictureCorpus : public CorpusSuite<CorpusEntry> {};
 
 // The surface's colour at every position, for comparing two loads.
 std::vector<std::int32_t> coloursOf(const PictureSurface &surface)
@@ -110,6 +105,79 @@ TEST(PictureFile, MissingFileIsRefusedWithItsName)
     EXPECT_FALSE(tryLoad(path, nullptr, message).has_value());
     EXPECT_TRUE(isRefusalOf(message, path));
     EXPECT_NE(message.find("no such file"), std::string::npos) << message;
+}
+
+TEST(PictureFile, EmptyFileSaysItIsEmpty)
+{
+    const CorpusFolder folder;
+    const std::string path = (folder.path() / "tmp400.bmp").string();
+    std::ofstream{path};
+    const std::vector<std::uint8_t> none;
+    for (const std::vector<std::uint8_t> *bytes : {static_cast<const std::vector<std::uint8_t> *>(nullptr), &none}) {
+        std::string message;
+        EXPECT_FALSE(tryLoad(path, bytes, message).has_value());
+        EXPECT_EQ(message, "cannot load picture \"" + path + "\": the file is empty");
+    }
+}
+
+// Pictures of the common other formats are told by their first bytes; other bytes stay "not a BMP picture".
+TEST(PictureBytes, OtherFormatsAreToldByTheirSignatures)
+{
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, const char *> cases[] = {
+        {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR"sv, "PNG"}, {"\xff\xd8\xff"sv, "JPEG"}, {"\xff\xd8\xff\xe0\0\x10JFIF"sv, "JPEG"},
+        {"GIF87a"sv, "GIF"},  {"GIF89a\x90\x01"sv, "GIF"},    {"II*\0\x08\0\0\0"sv, "TIFF"},
+        {"MM\0*\0\0\0\x08"sv, "TIFF"}, {"RIFF\x24\0\0\0WEBPVP8 "sv, "WebP"},
+        {"RIFF\x24\0\0\0WAVEfmt "sv, nullptr}, {"\xff\xd8"sv, nullptr}, {"\x89PNG"sv, nullptr}, {"GIF90a"sv, nullptr},
+        {"II+\0"sv, nullptr}};
+    for (const auto &[text, format] : cases) {
+        SCOPED_TRACE(format ? format : "none");
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        std::string message;
+        EXPECT_FALSE(tryLoad("photo", &bytes, message).has_value());
+        const std::string expected = format ? "cannot load picture \"photo\": it is a " + std::string(format) +
+                                                  " picture, and this program reads BMP pictures only; convert it"
+                                            : "cannot load picture \"photo\": not a BMP picture";
+        EXPECT_TRUE(message.starts_with(expected)) << message;
+    }
+}
+
+// A picture of another format is refused with a conversion that works: run as the message gives it, it makes a
+// tmp400.bmp that loads and fills the whole view, whatever the size and shape of the original.
+TEST(PictureFile, OtherFormatsComeWithAConversionThatMakesALoadablePicture)
+{
+    ASSERT_EQ(std::system("command -v convert >/dev/null"), 0)
+        << "ImageMagick's convert is needed (scripts/install-deps.sh installs it)";
+    const CorpusFolder folder;
+    const std::pair<const char *, const char *> formats[] = {
+        {"photo.png", "PNG"}, {"photo.jpg", "JPEG"}, {"photo.gif", "GIF"}, {"photo.tiff", "TIFF"}, {"photo.webp", "WebP"}};
+    for (const auto &[file, format] : formats) {
+        SCOPED_TRACE(file);
+        const std::string path = (folder.path() / file).string();
+        const std::string made = (folder.path() / "tmp400.bmp").string();
+        std::filesystem::remove(made);
+        // Wider than tall, and a GIF of two frames: the conversion must fill the square and take one frame.
+        const std::string frames = std::string(format) == "GIF" ? " -size 640x300 xc:blue" : "";
+        ASSERT_EQ(std::system(("convert -size 640x300 gradient:red-yellow" + frames + " '" + path + "'").c_str()), 0);
+        std::string message;
+        ASSERT_FALSE(tryLoad(path, nullptr, message).has_value());
+        EXPECT_TRUE(isRefusalOf(message, path));
+        const std::string said = "it is a " + std::string(format) + " picture";
+        EXPECT_NE(message.find(said), std::string::npos) << message;
+        const std::size_t command = message.find("ImageMagick: convert ");
+        ASSERT_NE(command, std::string::npos) << message;
+        const std::string conversion = message.substr(command + std::string_view("ImageMagick: ").size());
+        ASSERT_EQ(std::system(("cd '" + folder.path().string() + "' && " + conversion).c_str()), 0) << conversion;
+        std::string again;
+        const std::optional<PictureSurface> surface = tryLoad(made, nullptr, again);
+        ASSERT_TRUE(surface.has_value()) << again;
+        int black = 0;
+        for (int y = 0; y < kViewSide; ++y)
+            for (int x = 0; x < kViewSide; ++x)
+                black += surface->colourAt(x, y) == 0;
+        EXPECT_EQ(black, 0) << "the converted picture does not cover the view";
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "tmp400-1.bmp")) << "one file a frame";
+    }
 }
 
 // Read permission is what the test takes away; root reads everything, so as root the load runs with the

@@ -5,6 +5,7 @@
 # Scenarios:
 #   unreadable-picture  tmp400.bmp without read permission (as root: the program runs as nobody)
 #   directory-picture   tmp400.bmp is a directory
+#   fifo-picture        tmp400.bmp is a named pipe that nothing writes: refused at once, never waited on
 #   corpus-picture      tmp400.bmp is CORPUS-FILE of the bitmap corpus: a file that loads opens the window
 #                       and closes with status 0; any other gets the report and a non-zero status
 #   minute-with-rain    a minute with "Rain" checked and strokes across and out of the view, then a close
@@ -49,6 +50,11 @@ directory-picture)
   mkdir "$work/tmp400.bmp"
   start_program
   expect_report "directory"
+  ;;
+fifo-picture)
+  mkfifo "$work/tmp400.bmp"
+  start_program
+  expect_report "named pipe"
   ;;
 corpus-picture)
   "$corpus_tool" "$work/corpus" || fail "the corpus was not written"

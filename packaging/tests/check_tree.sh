@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Checks an installation: exactly the expected files, the sample picture as built, and for each program a
+# menu entry that starts it in the sample picture's folder, its icon and its software-centre description.
+#   check_tree.sh ROOT PREFIX SAMPLE ID-PREFIX
+# The files are under ROOT/PREFIX; the menu entries name them under PREFIX, as on the machine they serve.
+set -euo pipefail
+root="$1"
+prefix="$2"
+sample="$3"
+id_prefix="$4"
+tree="$root$prefix"
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The one value of a key in a menu entry's main group.
+entry_value() {
+  sed -n "s/^$2=//p" "$1"
+}
+
+expected="$(mktemp)"
+trap 'rm -f "$expected"' EXIT
+{
+  echo bin/lagoon
+  echo bin/shallows
+  echo share/doc/waves/CHANGELOG.md
+  echo share/doc/waves/LICENSE
+  echo share/waves/tmp400.bmp
+  for program in lagoon shallows; do
+    echo "share/applications/$id_prefix.$program.desktop"
+    echo "share/icons/hicolor/scalable/apps/$id_prefix.$program.svg"
+    echo "share/metainfo/$id_prefix.$program.metainfo.xml"
+  done
+} | LC_ALL=C sort >"$expected"
+diff -u "$expected" <(cd "$tree" && find . -type f -printf '%P\n' | LC_ALL=C sort) ||
+  fail "the files under $tree are not the expected ones (- missing, + unexpected)"
+
+cmp -s "$sample" "$tree/share/waves/tmp400.bmp" || fail "share/waves/tmp400.bmp is not the built sample picture"
+
+for program in lagoon shallows; do
+  id="$id_prefix.$program"
+  entry="$tree/share/applications/$id.desktop"
+  [ -x "$tree/bin/$program" ] || fail "bin/$program is not executable"
+  [ -f "$entry" ] || continue
+  [ "$(entry_value "$entry" Exec)" = "$prefix/bin/$program" ] ||
+    fail "$id.desktop: Exec=$(entry_value "$entry" Exec), expected $prefix/bin/$program"
+  [ "$(entry_value "$entry" Path)" = "$prefix/share/waves" ] ||
+    fail "$id.desktop: Path=$(entry_value "$entry" Path), expected $prefix/share/waves"
+  [ "$(entry_value "$entry" Icon)" = "$id" ] || fail "$id.desktop: Icon=$(entry_value "$entry" Icon), expected $id"
+  grep -q '<svg ' "$tree/share/icons/hicolor/scalable/apps/$id.svg" || fail "$id.svg holds no SVG picture"
+  metainfo="$tree/share/metainfo/$id.metainfo.xml"
+  grep -q "<id>$id</id>" "$metainfo" || fail "$id.metainfo.xml does not give the id $id"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "$id.metainfo.xml does not name $id.desktop as what launches it"
+done
+
+if [ "$failures" != 0 ]; then
+  exit 1
+fi
+echo "PASS: the installation under $tree"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace waves {
+
+/// Most characters of a word that a message quotes; a longer word is cut there and "..." follows the quote.
+inline constexpr int kQuotedWordLimit = 80;
+
+/// A word as messages show it: in double quotes, at most kQuotedWordLimit characters, with control characters,
+/// bytes that are not UTF-8, backslashes and double quotes escaped (\t, \r, \n, \\, \", \xNN, \uNNNN), so
+/// that the text shown is one line and says exactly which bytes the word holds.
+std::string quotedWord(std::string_view word);
+
+} // namespace waves

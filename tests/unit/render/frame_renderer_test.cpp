@@ -1,0 +1,216 @@
+#include "render/frame_renderer.h"
+#include "render/view_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <set>
+
+namespace waves {
+namespace {
+
+/// A started, calm water model with a picture whose every pixel has its own colour.
+class Frames : public ::testing::TestWithParam<Variant> {
+protected:
+    void SetUp() override
+    {
+        water.initMesh();
+        for (int x = 0; x < 400; ++x)
+            for (int y = 0; y < 400; ++y)
+                picture.setColour(x, y, (x % 256) | ((y % 256) << 8) | (((x + y) % 256) << 16));
+        planes->loadFrom(picture);
+    }
+    /// One frame; returns the number of pixels it drew.
+    std::int32_t draw(bool force = false)
+    {
+        return renderer.drawMesh(water.mesh(), water.heightMap(), *planes, 20, force);
+    }
+
+    WaterModel water;
+    PictureSurface picture;
+    std::unique_ptr<ImagePlanes> planes = std::make_unique<ImagePlanes>();
+    FrameRenderer renderer{GetParam()};
+};
+
+TEST_P(Frames, FirstFrameDrawsEveryCellThenOnlyTheLastColumnAndRow)
+{
+    EXPECT_TRUE(renderer.points().empty());
+    EXPECT_EQ(draw(), 156025);
+    EXPECT_EQ(renderer.points().size(), 156025u);
+    const FramePoint &first = renderer.points().front();
+    EXPECT_EQ(first.x, -1.0f);
+    EXPECT_EQ(first.y, 1.0f);
+    EXPECT_EQ(renderer.points()[1].y, static_cast<float>(1.0 - 2.0 / 400.0)); // y runs fastest inside a cell
+    EXPECT_EQ(draw(), 3925);
+    std::set<std::pair<float, float>> cornersOfCells;
+    for (const FramePoint &point : renderer.points())
+        cornersOfCells.insert({point.x, point.y});
+    EXPECT_EQ(cornersOfCells.size(), 3925u);
+    EXPECT_EQ(water.mesh()(79, 79).refresh, 1);
+    EXPECT_EQ(water.mesh()(78, 78).refresh, 0);
+}
+
+TEST_P(Frames, PixelsFrom395OnAreNeverDrawn)
+{
+    draw(true);
+    const float lastX = static_cast<float>(2.0 * 394 / 400.0 - 1.0);
+    const float lastY = static_cast<float>(1.0 - 2.0 * 394 / 400.0);
+    EXPECT_EQ(lastX, 0.97f);
+    EXPECT_EQ(lastY, -0.97f);
+    for (const FramePoint &point : renderer.points()) {
+        ASSERT_LE(point.x, lastX);
+        ASSERT_GE(point.y, lastY);
+    }
+    EXPECT_EQ(renderer.points().back().x, lastX);
+    EXPECT_EQ(renderer.points().back().y, lastY);
+}
+
+TEST_P(Frames, OnlyTheFirstCornerIsCountedDown)
+{
+    draw();
+    draw();
+    water.mesh()(11, 21).refresh = 1; // the far corner of cell (10, 20)
+    EXPECT_EQ(draw(), (157 + 4) * 25);
+    EXPECT_EQ(water.mesh()(11, 21).refresh, 0); // counted down by its own cell, (11, 21)
+    EXPECT_EQ(draw(), 3925);
+    EXPECT_EQ(water.mesh()(11, 21).refresh, 0); // never wraps below 0
+    water.mesh()(12, 22).refresh = 2;           // only the value 1 makes a cell dirty
+    EXPECT_EQ(draw(), 3925);
+    EXPECT_EQ(water.mesh()(12, 22).refresh, 1);
+}
+
+TEST_P(Frames, ForcedFrameDrawsEverythingAndStillCountsDown)
+{
+    draw();
+    water.mesh()(30, 30).refresh = 1;
+    EXPECT_EQ(draw(true), 156025);
+    EXPECT_EQ(water.mesh()(30, 30).refresh, 0);
+}
+
+TEST_P(Frames, CalmSurfaceShowsThePictureUnshaded)
+{
+    draw(true);
+    const FramePoint &point = renderer.points()[5 * 3 + 2]; // cell (0, 0), pixel (3, 2)
+    EXPECT_EQ(point.red, 3 / 256.0f);
+    EXPECT_EQ(point.green, 2 / 256.0f);
+    EXPECT_EQ(point.blue, 5 / 256.0f);
+}
+
+// The view keeps every point of a forced calm frame at its own pixel, in the colour the buffer stores, and stays
+// black where no point went; a later frame changes only the pixels it draws.
+TEST_P(Frames, ViewKeepsEachPointAtItsPixelAndTheRestBlack)
+{
+    draw(true);
+    auto view = std::make_unique<ViewRaster>();
+    view->paint(renderer.points());
+    std::set<std::pair<int, int>> pixels;
+    for (const FramePoint &point : renderer.points()) {
+        int x = -1, y = -1;
+        ASSERT_TRUE(pixelOfPoint(point, x, y));
+        pixels.insert({x, y});
+    }
+    EXPECT_EQ(pixels.size(), renderer.points().size()) << "two points landed on one pixel";
+    int mismatches = 0;
+    for (int x = 0; x < kViewSide && mismatches < 5; ++x) {
+        for (int y = 0; y < kViewSide && mismatches < 5; ++y) {
+            const bool drawn = x < 395 && y < 395;
+            const ViewPixel expected = drawn ? ViewPixel{storedChannel((x % 256) / 256.0f), storedChannel((y % 256) / 256.0f),
+                                                         storedChannel(((x + y) % 256) / 256.0f)}
+                                             : ViewPixel{};
+            if (view->pixel(x, y) != expected) {
+                ++mismatches;
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs";
+            }
+        }
+    }
+    picture.setColour(394, 394, 0x00ffffff);
+    planes->loadFrom(picture);
+    draw(); // the last column and row of cells only
+    view->paint(renderer.points());
+    EXPECT_EQ(view->pixel(394, 394), (ViewPixel{254, 254, 254}));
+    EXPECT_EQ(view->pixel(3, 2), (ViewPixel{3, 2, 5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Frames, ::testing::ValuesIn(kVariants),
+                         [](const auto &info) { return std::string(variantName(info.param)); });
+
+TEST(Shade, TiesRoundToEvenAcrossTheRange)
+{
+    const std::pair<float, std::int16_t> cases[] = {{5.0f, 4}, {15.0f, 14}, {-100.0f, -90}, {100.0f, 90}, {0.0f, 0}, {-5.0f, -4}};
+    for (auto [height, shade] : cases) {
+        SCOPED_TRACE(height);
+        EXPECT_EQ(shadeForHeight(height), shade);
+    }
+}
+
+TEST(FramePointColour, DividesBy256AndLeavesClampingToOpenGL)
+{
+    const FramePoint bright = makeFramePoint(255 + 90, 255 + 90, 255 + 90, 0.0f, 0.0f);
+    EXPECT_EQ(bright.red, 345.0f / 256.0f);
+    const FramePoint dark = makeFramePoint(255 - 90, 255 - 90, 255 - 90, 0.0f, 0.0f);
+    EXPECT_EQ(dark.blue, 165.0f / 256.0f);
+    const FramePoint outside = makeFramePoint(-1, 0, 0, 0.0f, 0.0f);
+    EXPECT_EQ(outside.red, -1.0f / 256.0f);
+    EXPECT_EQ(outside.green, 0.0f);
+}
+
+TEST(StoredChannel, ClampedToZeroAndOneThenScaledAndRoundedWithHalvesUp)
+{
+    const std::pair<float, int> cases[] = {
+        {0.0f, 0},           {-1.0f / 256.0f, 0},   {-90.0f / 256.0f, 0},     {1.0f / 256.0f, 1},
+        {127.0f / 256.0f, 127}, {128.0f / 256.0f, 128}, {129.0f / 256.0f, 128}, {255.0f / 256.0f, 254},
+        {1.0f, 255},         {345.0f / 256.0f, 255}, {0.6f / 255.0f, 1},        {0.4f / 255.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0}, {-std::numeric_limits<float>::infinity(), 0},
+        {std::numeric_limits<float>::infinity(), 255}, {-0.0f, 0}};
+    for (auto [value, stored] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(storedChannel(value), stored);
+    }
+}
+
+TEST(ViewPoints, LastPointAtAPixelWinsAndPointsOffTheViewChangeNothing)
+{
+    auto view = std::make_unique<ViewRaster>();
+    const float left = -1.0f, top = 1.0f;
+    const float x399 = static_cast<float>(2.0 * 399 / 400.0 - 1.0), y399 = static_cast<float>(1.0 - 2.0 * 399 / 400.0);
+    const FramePoint points[] = {
+        {1.0f, 0.0f, 0.0f, left, top},  {0.0f, 1.0f, 0.0f, left, top},       {0.0f, 0.0f, 1.0f, x399, y399},
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, -1.01f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f, -1.0f},
+        {1.0f, 1.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    view->paint(points);
+    EXPECT_EQ(view->pixel(0, 0), (ViewPixel{0, 255, 0}));
+    EXPECT_EQ(view->pixel(399, 399), (ViewPixel{0, 0, 255}));
+    std::size_t lit = 0;
+    for (std::uint8_t byte : view->rgbRows())
+        lit += byte != 0;
+    EXPECT_EQ(lit, 2u) << "a point off the view was drawn";
+    EXPECT_EQ(view->rgbRows().size(), std::size_t{400 * 400 * 3});
+    EXPECT_EQ(view->rgbRows()[399 * ViewRaster::kRowBytes + 399 * 3 + 2], 255) << "rows run from the top, pixels left to right";
+}
+
+TEST(SourcePosition, OffsetLeavingThePictureIsDroppedForThatAxisAlone)
+{
+    WaterModel water;
+    water.initMesh();
+    HeightMap &map = water.heightMap();
+    // Shallows at pixel (0, 2): forward difference -100 along x gives dx = -50 (off the picture),
+    // +20 along y gives dy = 10.
+    map(0, 2).height = 0.0f;
+    map(1, 2).height = -100.0f;
+    map(0, 3).height = 20.0f;
+    PictureSurface picture;
+    picture.setColour(0, 12, 0x00030201);
+    picture.setColour(0, 2, 0x00060504);
+    auto planes = std::make_unique<ImagePlanes>();
+    planes->loadFrom(picture);
+    FrameRenderer renderer(Variant::Shallows);
+    renderer.drawMesh(water.mesh(), map, *planes, 0, true);
+    const FramePoint &point = renderer.points()[2];
+    EXPECT_EQ(point.red, 1 / 256.0f);
+    EXPECT_EQ(point.green, 2 / 256.0f);
+    EXPECT_EQ(point.blue, 3 / 256.0f);
+}
+
+} // namespace
+} // namespace waves

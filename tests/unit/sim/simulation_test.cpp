@@ -1,0 +1,143 @@
+#include "sim/interpolation_weights.h"
+#include "tests/unit/sim/model_fixture.h"
+
+#include <cstdlib>
+
+namespace waves {
+namespace {
+
+using Simulation = testing::StartedModel;
+
+TEST(InterpolationWeights, RunningSumsGiveTheTabledFloats)
+{
+    const InterpolationWeight expected[] = {
+        {0.0f, 1.0f},
+        {0.200000003f, 0.800000012f},
+        {0.400000006f, 0.600000024f},
+        {0.600000024f, 0.400000006f},
+        {0.800000012f, 0.199999973f},
+    };
+    const auto rows = makeInterpolationWeights();
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(rows[k].weight, expected[k].weight);
+        EXPECT_EQ(rows[k].complement, expected[k].complement);
+    }
+    // The complements are not 1 - weight.
+    EXPECT_NE(rows[3].complement, 1.0f - rows[3].weight);
+    EXPECT_NE(rows[4].complement, 0.200000003f);
+}
+
+TEST_F(Simulation, FlatMeshGivesAnExactlyZeroHeightMap)
+{
+    water.heightMap()(17, 18).height = 3.0f;
+    water.interpolate();
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 400; ++y)
+            ASSERT_EQ(water.heightMap()(x, y).height, 0.0f);
+}
+
+TEST_F(Simulation, SingleNodeSpreadsOverFourPixelsEachWay)
+{
+    for (float h : {-100.0f, 37.5f}) {
+        SCOPED_TRACE(h);
+        water.initMesh();
+        water.mesh()(20, 30).height = h;
+        water.interpolate();
+        const HeightMap &map = water.heightMap();
+        EXPECT_EQ(map(100, 150).height, h);
+        const float near = static_cast<float>(double{h} * double{0.800000012f});
+        EXPECT_EQ(map(101, 150).height, near);
+        EXPECT_EQ(map(99, 150).height, near);
+        EXPECT_EQ(map(100, 151).height, near);
+        EXPECT_EQ(map(100, 149).height, near);
+        for (int x = 90; x <= 110; ++x) {
+            for (int y = 140; y <= 160; ++y) {
+                if (std::abs(x - 100) > 4 || std::abs(y - 150) > 4)
+                    ASSERT_EQ(map(x, y).height, 0.0f) << x << "," << y;
+                else
+                    ASSERT_NE(map(x, y).height, 0.0f) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(Simulation, EvenSurfaceOvershootsInsideCellsByOneFloatStep)
+{
+    struct Case {
+        float level;
+        float inner;
+        int low;  // dx and dy both in low..3 (but not both 1 when low is 1) give inner
+        bool exceptCorner;
+    };
+    const Case cases[] = {{1.0f, 1.00000012f, 2, false}, {100.0f, 100.000008f, 1, true}, {-100.0f, -100.000008f, 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        for (int i = 0; i <= 80; ++i)
+            for (int j = 0; j <= 80; ++j)
+                water.mesh()(i, j).height = c.level;
+        water.interpolate();
+        for (int x = 0; x < 400; ++x) {
+            for (int y = 0; y < 400; ++y) {
+                const int dx = x % 5;
+                const int dy = y % 5;
+                bool inner = dx >= c.low && dx <= 3 && dy >= c.low && dy <= 3;
+                if (c.exceptCorner && dx == 1 && dy == 1)
+                    inner = false;
+                ASSERT_EQ(water.heightMap()(x, y).height, inner ? c.inner : c.level) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(Simulation, VelocitiesComeFromTheOldHeightsBeforeAnyHeightMoves)
+{
+    water.mesh()(10, 10).height = -100.0f;
+    water.simulateMesh();
+    const double damping = water.damping();
+    const float centre = static_cast<float>(25.0 * damping);
+    const float neighbour = static_cast<float>(-100.0 * 0.025 * damping);
+    EXPECT_EQ(water.mesh()(10, 10).velocity, centre);
+    EXPECT_EQ(water.mesh()(10, 10).height, static_cast<float>(-100.0 + centre));
+    EXPECT_EQ(water.mesh()(11, 10).velocity, neighbour);
+    EXPECT_EQ(water.mesh()(11, 10).height, neighbour);
+    EXPECT_EQ(water.mesh()(10, 10).refresh, 1);
+    EXPECT_EQ(water.mesh()(11, 10).refresh, 1);   // |velocity| 2.475 > 1
+    EXPECT_EQ(water.mesh()(12, 10).refresh, 0);
+    EXPECT_EQ(water.heightMap()(50, 50).height, water.mesh()(10, 10).height);
+}
+
+TEST_F(Simulation, BoundaryAndOuterNodesNeverStepAndWallsHoldStill)
+{
+    water.mesh()(0, 40).height = -80.0f;
+    water.mesh()(79, 40).height = -60.0f;
+    water.mesh()(80, 40).height = -50.0f;
+    MeshNode &wall = water.mesh()(30, 30);
+    wall.wall = kTrue16;
+    wall.height = -70.0f;
+    wall.velocity = 4.0f;
+    for (int step = 0; step < 25; ++step)
+        water.simulateMesh();
+    EXPECT_EQ(water.mesh()(0, 40).height, -80.0f);
+    EXPECT_EQ(water.mesh()(79, 40).height, -60.0f);
+    EXPECT_EQ(water.mesh()(80, 40).height, -50.0f);
+    EXPECT_EQ(wall.height, -70.0f);
+    EXPECT_EQ(wall.velocity, 4.0f);
+    EXPECT_LT(water.mesh()(1, 40).height, 0.0f); // the fixed dent keeps pulling its neighbours
+    // Node 80 shows in pixel columns 396..399 of its row.
+    EXPECT_EQ(water.heightMap()(399, 200).height, static_cast<float>(
+                                                      double{water.mesh()(79, 40).height} * double{0.199999973f} +
+                                                      -50.0 * double{0.800000012f}));
+}
+
+TEST_F(Simulation, SmallVelocityClearsAnEarlierMark)
+{
+    water.mesh()(20, 20).velocity = 1.0f / 0.99f / 2.0f; // about 0.5 after damping
+    water.mesh()(20, 20).refresh = 1;
+    water.simulateMesh();
+    EXPECT_EQ(water.mesh()(20, 20).refresh, 0);
+    EXPECT_NE(water.mesh()(20, 20).height, 0.0f);
+}
+
+} // namespace
+} // namespace waves
