@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/cell_column_sources.h"
+#include "render/image_planes.h"
 #include "sim/water_model.h"
 
 #include <cstdint>
@@ -8,13 +9,6 @@
 namespace waves {
 
 struct FramePoint;
-
-/// The three colour planes of the source picture, each indexed x * kViewSide + y.
-struct PlaneChannels {
-    const std::int16_t *red;
-    const std::int16_t *green;
-    const std::int16_t *blue;
-};
 
 /// The pixel loops of a frame written for one processor extension. They give exactly the points of the scalar
 /// path: the same double arithmetic in the same order, rounded half to even through the default rounding mode.
@@ -27,7 +21,7 @@ struct CellKernels {
     bool (*gradientCells)(const HeightMap &heightMap, int a, int firstCell, int endCell, CellColumnSources &sources);
     /// Writes the points of the cells firstCell..endCell-1 of the cell column whose sources are given, in drawing
     /// order; vertexX holds the x of its five pixel columns, vertexY the y of every row. Returns the end.
-    FramePoint *(*emitCells)(const CellColumnSources &sources, int firstCell, int endCell, const PlaneChannels &planes,
+    FramePoint *(*emitCells)(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours,
                              const float *vertexX, const float *vertexY, FramePoint *out);
 };
 

@@ -27,6 +27,7 @@ static_assert(offsetof(FramePoint, red) == 0 && offsetof(FramePoint, x) == 3 * s
                   offsetof(FramePoint, y) == 4 * sizeof(float) && sizeof(FramePoint) == 5 * sizeof(float),
               "a point is written as its three colours and x, then y");
 static_assert(sizeof(PixelSource) == 2 * sizeof(std::int32_t), "sources are written as pairs of 32-bit words");
+static_assert(sizeof(PackedChannels) == 8, "a pixel's channels are read as one 64-bit word");
 
 /// Four pixels along y: their own heights and their four neighbours', widened to double.
 struct Heights4 {
@@ -205,10 +206,9 @@ WAVES_AVX2 bool gradientCells(const HeightMap &heightMap, int a, int firstCell, 
 /// The points of one cell, in drawing order: pixel column by pixel column, each from the top down.
 class CellPoints {
 public:
-    WAVES_AVX2 CellPoints(const PixelSource *firstSource, const PlaneChannels &planes, const float *vertexX,
+    WAVES_AVX2 CellPoints(const PixelSource *firstSource, const PackedChannels *colours, const float *vertexX,
                           const float *vertexY)
-        : m_sources(firstSource), m_red(planes.red), m_green(planes.green), m_blue(planes.blue), m_vertexX(vertexX),
-          m_vertexY(vertexY)
+        : m_sources(firstSource), m_colours(colours), m_vertexX(vertexX), m_vertexY(vertexY)
     {
     }
 
@@ -217,9 +217,7 @@ public:
     {
         const PixelSource &source = m_sources[p / kCellPixels * kViewSide + p % kCellPixels];
         const std::int32_t index = source.index;
-        __m128i channels = _mm_insert_epi16(_mm_setzero_si128(), m_red[index], 0);
-        channels = _mm_insert_epi16(channels, m_green[index], 1);
-        channels = _mm_insert_epi16(channels, m_blue[index], 2);
+        const __m128i channels = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&m_colours[index]));
         // Added in 16-bit lanes: the sums wrap around in 16 bits, as the colour sums do.
         const __m128i sums = _mm_add_epi16(channels, _mm_set1_epi16(static_cast<std::int16_t>(source.shade)));
         // Every 16-bit value is exact in a float, so scaling by 2^-8 gives makeFramePoint's very quotients.
@@ -256,20 +254,18 @@ public:
 
 private:
     const PixelSource *m_sources; // the cell's first pixel column from its first row on
-    const std::int16_t *m_red;
-    const std::int16_t *m_green;
-    const std::int16_t *m_blue;
+    const PackedChannels *m_colours;
     const float *m_vertexX; // the cell's five pixel columns
     const float *m_vertexY; // the cell's five rows
 };
 
 WAVES_AVX2 FramePoint *emitCells(const CellColumnSources &sources, int firstCell, int endCell,
-                                 const PlaneChannels &planes, const float *vertexX, const float *vertexY,
+                                 const PackedChannels *colours, const float *vertexX, const float *vertexY,
                                  FramePoint *out)
 {
     static_assert(kCellArea == 6 * 4 + 1, "a cell's points go out as six groups of four and one more");
     for (int b = firstCell; b < endCell; ++b, out += kCellArea) {
-        const CellPoints cell(&sources.pixel[0][kCellPixels * b], planes, vertexX, &vertexY[kCellPixels * b]);
+        const CellPoints cell(&sources.pixel[0][kCellPixels * b], colours, vertexX, &vertexY[kCellPixels * b]);
         cell.writeFour(0, out);
         cell.writeFour(4, out + 4);
         cell.writeFour(8, out + 8);

@@ -95,7 +95,7 @@ bool fastCellWith(const HeightMap &heightMap, int a, int b, CellColumnSources &s
 }
 
 /// The points of the cells firstCell..endCell-1 of the column whose sources are given, in drawing order.
-FramePoint *emitCellsScalar(const CellColumnSources &sources, int firstCell, int endCell, const PlaneChannels &planes,
+FramePoint *emitCellsScalar(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours,
                             const float *vertexX, const float *vertexY, FramePoint *out)
 {
     for (int b = firstCell; b < endCell; ++b) {
@@ -104,8 +104,9 @@ FramePoint *emitCellsScalar(const CellColumnSources &sources, int firstCell, int
             for (int dy = 0; dy < kCellPixels; ++dy) {
                 const PixelSource source = column[dy];
                 const auto shade = static_cast<std::int16_t>(source.shade);
-                *out++ = makeFramePoint(wrap16(planes.red[source.index] + shade), wrap16(planes.green[source.index] + shade),
-                                        wrap16(planes.blue[source.index] + shade), vertexX[k], vertexY[kCellPixels * b + dy]);
+                const PackedChannels &colour = colours[source.index];
+                *out++ = makeFramePoint(wrap16(colour.red + shade), wrap16(colour.green + shade), wrap16(colour.blue + shade),
+                                        vertexX[k], vertexY[kCellPixels * b + dy]);
             }
         }
     }
@@ -194,7 +195,7 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
     const bool fast = defaultRoundingInForce() && rule.fastPathHolds();
     const CellKernels *vector = fast ? m_kernels : nullptr;
     const auto emitCells = m_kernels ? m_kernels->emitCells : emitCellsScalar;
-    const PlaneChannels channels{planes.imgR.column(0), planes.imgG.column(0), planes.imgB.column(0)};
+    const PackedChannels *channels = planes.packed.data();
     FramePoint *out = m_points.data();
     std::int32_t cells = 0;
     CellColumnSources sources;
