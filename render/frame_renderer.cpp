@@ -21,7 +21,7 @@ std::int16_t sourceCoordinate(int pixel, std::int16_t offset)
 /// The redraw marks of one mesh column as a frame reads them: which prepared nodes hold the mark 1 (no other
 /// value counts), and whether any node 0..78, the first corner of a cell, has a mark to count down.
 struct ColumnMarks {
-    std::array<bool, kPreparedLast + 1> one;
+    std::array<std::uint8_t, kPreparedLast + 1> one; // 1 or 0, so that marks combine without branches
     bool anyToCountDown;
 };
 
@@ -207,7 +207,7 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
     for (int a = 0; a < kDrawnCells; ++a) {
         const ColumnMarks right = marksOf(mesh, a + 1);
         for (int b = 0; b < kDrawnCells; ++b)
-            drawn[b] = forceRefresh | left.one[b] | left.one[b + 1] | right.one[b] | right.one[b + 1];
+            drawn[b] = (forceRefresh | left.one[b] | left.one[b + 1] | right.one[b] | right.one[b + 1]) != 0;
         // Corners are counted down once the cell column is done, or earlier, up to the cell that takes the
         // checked path: should it raise an error, the marks are the ones that drawing cell by cell leaves.
         int counted = 0;
