@@ -1,5 +1,7 @@
 #include "app/form1_model.h"
 
+#include <utility>
+
 namespace waves {
 
 namespace {
@@ -23,7 +25,7 @@ void Form1Model::setStartParameters()
 void Form1Model::drawMesh(bool forceRefresh)
 {
     const std::int32_t drawnPixels =
-        m_renderer.drawMesh(m_water.mesh(), m_water.heightMap(), m_planes, m_distortion, forceRefresh);
+        m_renderer.drawMesh(m_water.mesh(), std::as_const(m_water).heightMap(), m_planes, m_distortion, forceRefresh);
     m_label3 = std::to_string(drawnPixels);
 }
 
