@@ -4,7 +4,6 @@
 #include "app/graph_plot.h"
 #include "app/picture1_view.h"
 #include "app/steady_clock.h"
-#include "render/gl_point_canvas.h"
 #include "tests/support/offscreen_grid.h"
 #include "tests/support/wave_scene.h"
 
@@ -30,18 +29,21 @@ std::vector<FramePoint> forcedFramePoints()
 }
 
 // Immediate mode, one glBegin/glEnd pair with a colour and a vertex per point, as every frame is drawn, and the
-// read-back that waits until the points are really in the grid.
+// read-back of the rows they drew, which waits until the points are really in the grid: the bare OpenGL work of
+// a full frame.
 void BM_GlSubmitForcedFrame(benchmark::State &state)
 {
     const std::vector<FramePoint> points = forcedFramePoints();
-    GlPointCanvas canvas;
-    if (!canvas.create()) {
+    OffscreenGrid grid;
+    if (!grid.create()) {
         state.SkipWithError("no OpenGL context");
         return;
     }
+    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
     for (auto _ : state) {
-        canvas.drawPoints(points);
-        benchmark::DoNotOptimize(canvas.image().constBits());
+        grid.draw(points);
+        grid.readRows(image, 0, kDrawnCells * kCellPixels);
+        benchmark::DoNotOptimize(image.constBits());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
     state.SetLabel("items are points");
@@ -70,8 +72,9 @@ void BM_GlReadBack(benchmark::State &state)
         state.SkipWithError("no OpenGL context");
         return;
     }
+    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
     for (auto _ : state) {
-        const QImage image = grid.image();
+        grid.readRows(image);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kViewSide) * kViewSide);

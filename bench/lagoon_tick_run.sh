@@ -33,7 +33,7 @@ probe() {
 perf probe -q -d 'probe_lagoon:*' 2>/dev/null || true
 probe tick _ZN5waves5Form14tickEv
 probe draw _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsb
-probe gl _ZN5waves13GlPointCanvas10drawPointsESt4spanIKNS_10FramePointELm18446744073709551615EE
+probe gl _ZN5waves12Picture1View7presentESt4spanIKNS_10FramePointELm18446744073709551615EE
 probe simulate _ZN5waves10WaterModel12simulateMeshEv
 probe move _ZN5waves10WaterModel11pointerMoveEff
 

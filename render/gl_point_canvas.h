@@ -3,9 +3,12 @@
 #include "render/frame_renderer.h"
 
 #include <QImage>
+#include <QRect>
 
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -15,8 +18,8 @@ class QOpenGLFunctions_1_1;
 namespace waves {
 
 /// The view's OpenGL context and its 400 x 400 pixel grid, an offscreen buffer that keeps its content from
-/// frame to frame: each frame's points are drawn into it one to one, and the whole grid is handed over as an
-/// image to be shown.
+/// frame to frame: each frame's points are drawn into it one to one, and the rows whose colours the frame changed
+/// are read back into the image that is shown.
 class GlPointCanvas {
 public:
     /// No context yet: create makes it.
@@ -33,20 +36,48 @@ public:
     /// call after create does anything.
     void destroy();
 
-    /// Makes the context current and draws the points into the grid, one glBegin/glEnd pair, colour before
-    /// vertex; returns once they are really drawn and the grid has been read back into image().
-    void drawPoints(std::span<const FramePoint> points);
+    /// Starts a frame: makes the context current on the grid and opens the frame's one glBegin(GL_POINTS).
+    /// Nothing without a context, here and in the calls of the frame that follow.
+    void beginFrame();
+    /// Draws the 25 points of cell (a, b), both 0..78, in order, colour before vertex: point i lies on pixel
+    /// (5a + i / 5, 5b + i % 5).
+    void drawCell(int a, int b, std::span<const FramePoint, kCellArea> points);
+    /// Draws one point; its position may name any pixel of the grid, or none.
+    void drawPoint(const FramePoint &point);
+    /// Ends the frame with glEnd and hands it over to be drawn. When the frame gave any pixel a colour other than
+    /// the one last drawn there, waits until it is drawn and reads the rows it changed back into image().
+    /// Returns the grid pixels whose colour may have changed, empty when none has.
+    QRect endFrame();
+    /// One whole frame of the points, in order: beginFrame, drawPoint for each, endFrame.
+    QRect drawPoints(std::span<const FramePoint> points);
+
     /// The grid as drawn so far, 400 x 400, row 0 at the top; null before create and after destroy.
     const QImage &image() const { return m_image; }
 
 private:
-    void readBack();
+    /// The colour arguments of the point last drawn on a pixel, as bit patterns.
+    struct DrawnColour {
+        std::uint32_t red;
+        std::uint32_t green;
+        std::uint32_t blue;
+        bool operator==(const DrawnColour &) const = default;
+    };
+    /// No point drawn yet: no colour argument has these bits, as they make a NaN.
+    static constexpr DrawnColour kNoColour{~0u, ~0u, ~0u};
+
+    static DrawnColour drawnColour(const FramePoint &point);
+    DrawnColour &drawnAt(int x, int y) { return m_drawn[static_cast<std::size_t>(x) * kViewSide + y]; }
 
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLFramebufferObject> m_grid;
     QOpenGLFunctions_1_1 *m_gl = nullptr;
     QImage m_image;
+    /// What the grid holds, pixel by pixel, column after column: a frame that draws a pixel in the colour it has
+    /// changes nothing there.
+    std::vector<DrawnColour> m_drawn;
+    /// The pixels of the frame being drawn whose colour changed.
+    QRect m_changed;
 };
 
 } // namespace waves

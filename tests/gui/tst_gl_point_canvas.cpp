@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 #include <QTest>
 
+#include <array>
 #include <vector>
 
 namespace waves {
@@ -117,6 +118,56 @@ private slots:
         QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
         QVERIFY(qGreen(canvas.image().pixel(7, 8)) > 250);
         QCOMPARE(litPixels(canvas.image()), 2);
+    }
+
+    // A frame that draws every pixel in the colour it has changes nothing: nothing is read back and the frame
+    // says so; a frame that changes one pixel names that pixel.
+    void framesNameThePixelsTheyChange()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        const std::vector<FramePoint> first = {pointAt(5, 6, 255, 0, 0), pointAt(300, 200, 0, 0, 255)};
+        QCOMPARE(canvas.drawPoints(first), QRect(QPoint(5, 6), QPoint(300, 200)));
+        QCOMPARE(canvas.drawPoints(first), QRect());
+        const std::vector<FramePoint> second = {pointAt(5, 6, 255, 0, 0), pointAt(300, 200, 0, 255, 0)};
+        QCOMPARE(canvas.drawPoints(second), QRect(300, 200, 1, 1));
+        QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
+        QVERIFY(qGreen(canvas.image().pixel(300, 200)) > 250);
+        QCOMPARE(qBlue(canvas.image().pixel(300, 200)), 0);
+        QCOMPARE(litPixels(canvas.image()), 2);
+        // The first colour of a pixel counts as a change even when it is black.
+        QCOMPARE(canvas.drawPoints(std::vector<FramePoint>{pointAt(9, 9, 0, 0, 0)}), QRect(9, 9, 1, 1));
+    }
+
+    void cellsLandOnTheirPixels_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::newRow("first") << 0 << 0;
+        QTest::newRow("inside") << 31 << 57;
+        QTest::newRow("last") << 78 << 78;
+    }
+
+    void cellsLandOnTheirPixels()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        std::array<FramePoint, kCellArea> cell{};
+        for (int i = 0; i < kCellArea; ++i)
+            cell[i] = pointAt(5 * a + i / 5, 5 * b + i % 5, static_cast<std::int16_t>(10 * i), 200, 7);
+        canvas.beginFrame();
+        canvas.drawCell(a, b, cell);
+        QCOMPARE(canvas.endFrame(), QRect(5 * a, 5 * b, 5, 5));
+        for (int i = 0; i < kCellArea; ++i) {
+            const QRgb seen = canvas.image().pixel(5 * a + i / 5, 5 * b + i % 5);
+            QVERIFY2(channelMatches(qRed(seen), 10 * i) && channelMatches(qGreen(seen), 200), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(litPixels(canvas.image()), kCellArea);
+        canvas.beginFrame();
+        canvas.drawCell(a, b, cell);
+        QCOMPARE(canvas.endFrame(), QRect());
     }
 
     void destroyLetsGoOfTheContext()
