@@ -207,6 +207,8 @@ bool Form1::load()
     setWindowTitle(QStringLiteral("Waves"));
     m_model.initMesh();
     m_timer1.start();
+    // The first tick is a timer interval away; OpenGL gets ready for it in that wait, not in the tick.
+    m_picture1->warmUpGL();
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
 
     /// Creates the view's OpenGL context and makes it current; false when no usable context can be had.
     bool initGL();
+    /// Prepares OpenGL for the first frame without showing anything: see GlPointCanvas::warmUp.
+    void warmUpGL() { m_canvas.warmUp(); }
     /// Lets go of the context and deletes it; the view shows black from then on. Only the first call does
     /// anything, and no OpenGL call follows it.
     void closeGL();

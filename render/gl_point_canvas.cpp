@@ -144,6 +144,32 @@ QRect GlPointCanvas::endFrame()
     return m_changed;
 }
 
+void GlPointCanvas::warmUp()
+{
+    if (!m_context)
+        return;
+    m_context->makeCurrent(m_surface.get());
+    QOpenGLFramebufferObject scratch(kViewSide, kViewSide);
+    if (scratch.isValid()) {
+        scratch.bind();
+        placePointsOnGridPixels(*m_gl);
+        // Every pixel a full frame draws, in a grey that no channel rounds to 0 or 1.
+        std::vector<FramePoint> points;
+        points.reserve(kMaxFramePoints);
+        constexpr int kDrawnSide = kDrawnCells * kCellPixels;
+        for (int x = 0; x < kDrawnSide; ++x)
+            for (int y = 0; y < kDrawnSide; ++y)
+                points.push_back(makeFramePoint(128, 128, 128, static_cast<float>(2.0 * x / kViewSide - 1.0),
+                                                static_cast<float>(1.0 - 2.0 * y / kViewSide)));
+        submitPoints(*m_gl, points);
+        QImage rows(kViewSide, kViewSide, QImage::Format_RGB32);
+        readGridRows(*m_gl, rows, 0, kDrawnSide);
+    }
+    // The scratch buffer goes while the context is current, and the grid is bound again for the frames.
+    scratch.release();
+    m_grid->bind();
+}
+
 QRect GlPointCanvas::drawPoints(std::span<const FramePoint> points)
 {
     beginFrame();

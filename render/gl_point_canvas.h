@@ -48,6 +48,10 @@ public:
     /// the one last drawn there, waits until it is drawn and reads the rows it changed back into image().
     /// Returns the grid pixels whose colour may have changed, empty when none has.
     QRect endFrame();
+    /// Draws a full frame's worth of points into a scratch buffer of the grid's kind, never shown, and reads it
+    /// back: Mesa builds the code and the buffers for drawing and reading a frame the first time they are needed,
+    /// which would otherwise delay the first frame. The grid is left as it was; nothing without a context.
+    void warmUp();
     /// One whole frame of the points, in order: beginFrame, drawPoint for each, endFrame.
     QRect drawPoints(std::span<const FramePoint> points);
 

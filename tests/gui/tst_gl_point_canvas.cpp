@@ -2,13 +2,16 @@
 // 400 x 400 grid, and that the grid keeps what earlier frames drew.
 
 #include "render/gl_point_canvas.h"
+#include "render/gl_rasterizer_threads.h"
 #include "render/gl_view_format.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
+#include <thread>
 #include <vector>
 
 namespace waves {
@@ -168,6 +171,59 @@ private slots:
         canvas.beginFrame();
         canvas.drawCell(a, b, cell);
         QCOMPARE(canvas.endFrame(), QRect());
+    }
+
+    // The warm-up draws into a buffer of its own: the grid keeps what it had, and nothing of a full frame's
+    // points shows up in it.
+    void warmUpLeavesTheGridAlone()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        canvas.drawPoints(std::vector<FramePoint>{pointAt(5, 6, 255, 0, 0)});
+        canvas.warmUp();
+        // Points on the first and the last row make the whole grid be read back.
+        const std::vector<FramePoint> corners = {pointAt(0, 0, 0, 255, 0), pointAt(399, 399, 0, 0, 255)};
+        QCOMPARE(canvas.drawPoints(corners), QRect(0, 0, 400, 400));
+        QCOMPARE(litPixels(canvas.image()), 3);
+        QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
+        QVERIFY(qGreen(canvas.image().pixel(0, 0)) > 250);
+        QVERIFY(qBlue(canvas.image().pixel(399, 399)) > 250);
+    }
+
+    // Mesa's thread count is chosen only when the environment leaves it open; an empty value counts as set.
+    void rasterizerThreadsFollowTheUser_data()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("unset") << false << QByteArray()
+                               << QByteArray::number(std::min(cores, kRasterizerThreads));
+        QTest::newRow("one") << true << QByteArray("1") << QByteArray("1");
+        QTest::newRow("many") << true << QByteArray("12") << QByteArray("12");
+        QTest::newRow("empty") << true << QByteArray("") << QByteArray("");
+    }
+
+    void rasterizerThreadsFollowTheUser()
+    {
+        QFETCH(bool, set);
+        QFETCH(QByteArray, given);
+        QFETCH(QByteArray, expected);
+        const bool wasSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
+        const QByteArray before = qgetenv("LP_NUM_THREADS");
+        if (set)
+            qputenv("LP_NUM_THREADS", given);
+        else
+            qunsetenv("LP_NUM_THREADS");
+        chooseRasterizerThreads();
+        const bool nowSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
+        const QByteArray now = qgetenv("LP_NUM_THREADS");
+        if (wasSet)
+            qputenv("LP_NUM_THREADS", before);
+        else
+            qunsetenv("LP_NUM_THREADS");
+        QVERIFY(nowSet);
+        QCOMPARE(now, expected);
     }
 
     void destroyLetsGoOfTheContext()
