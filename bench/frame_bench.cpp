@@ -1,5 +1,6 @@
-// The frame renderer's pixel logic: full forced frames of both programs, the calm frame, and the literal
-// refraction rule over a full frame as the baseline to compare with.
+// The frame renderer's pixel logic: full forced frames of both programs through the fastest path the processor
+// allows and through the scalar one, the calm frame, and the literal refraction rule over a full frame as the
+// baseline to compare with.
 #include "tests/support/literal_frame.h"
 #include "tests/support/wave_scene.h"
 
@@ -49,6 +50,33 @@ void BM_ForcedFrameShallows(benchmark::State &state)
     measureFrames(state, scene.model(), true);
 }
 
+// The same frames through the scalar path, which runs where the processor lacks the vector kernels.
+void forcedScalarFrame(benchmark::State &state, Variant variant)
+{
+    WaveScene scene(variant);
+    Form1Model &model = scene.model();
+    FrameRenderer renderer(variant, PixelPath::Scalar);
+    Mesh &mesh = model.water().mesh();
+    std::int32_t pixels = 0;
+    for (auto _ : state) {
+        pixels = renderer.drawMesh(mesh, model.water().heightMap(), scene.planes(), model.distortion(), true);
+        benchmark::DoNotOptimize(renderer.points().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(renderer.points().size()));
+    state.SetLabel(std::to_string(pixels) + " pixels");
+}
+
+void BM_ForcedFrameLagoonScalar(benchmark::State &state)
+{
+    forcedScalarFrame(state, Variant::Lagoon);
+}
+
+void BM_ForcedFrameShallowsScalar(benchmark::State &state)
+{
+    forcedScalarFrame(state, Variant::Shallows);
+}
+
 // A calm surface draws only the 157 cells of the last column and row, whose far corners are never counted down.
 void BM_CalmFrame(benchmark::State &state)
 {
@@ -60,6 +88,8 @@ void BM_CalmFrame(benchmark::State &state)
 BENCHMARK(BM_ForcedFrameLagoon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameLagoonLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameShallows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForcedFrameLagoonScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForcedFrameShallowsScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalmFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,18 +1,15 @@
 #include "render/frame_renderer.h"
 
+#include "render/cell_column_sources.h"
+#include "render/cell_kernels.h"
 #include "sim/numeric.h"
 
+#include <array>
 #include <cmath>
 
 namespace waves {
 
 namespace {
-
-/// Where each pixel of a cell takes its colour from, and its shade, in drawing order.
-struct CellSources {
-    std::int32_t index[kCellArea]; ///< source x * kViewSide + source y
-    std::int16_t shade[kCellArea];
-};
 
 std::int16_t sourceCoordinate(int pixel, std::int16_t offset)
 {
@@ -21,10 +18,33 @@ std::int16_t sourceCoordinate(int pixel, std::int16_t offset)
     return (moved < 0 || moved > kViewLast) ? static_cast<std::int16_t>(pixel) : moved;
 }
 
-bool isFlagged(const Mesh &mesh, int a, int b)
+/// The redraw marks of one mesh column as a frame reads them: which prepared nodes hold the mark 1 (no other
+/// value counts), and whether any node 0..78, the first corner of a cell, has a mark to count down.
+struct ColumnMarks {
+    std::array<bool, kPreparedLast + 1> one;
+    bool anyToCountDown;
+};
+
+ColumnMarks marksOf(const Mesh &mesh, int x)
 {
-    return mesh(a, b).refresh == 1 || mesh(a + 1, b).refresh == 1 || mesh(a, b + 1).refresh == 1 ||
-           mesh(a + 1, b + 1).refresh == 1;
+    const MeshNode *column = mesh.column(x) - Mesh::kFirst;
+    ColumnMarks marks;
+    for (int b = 0; b <= kPreparedLast; ++b)
+        marks.one[b] = column[b].refresh == 1;
+    std::uint8_t any = 0;
+    for (int b = 0; b < kDrawnCells; ++b)
+        any |= column[b].refresh;
+    marks.anyToCountDown = any != 0;
+    return marks;
+}
+
+/// Counts down the first corners of the cells (a, firstCell..endCell-1), each by 1 unless it is 0 already. Only the
+/// first corner of a cell is counted down: cell (a, b) is the last of the four cells sharing it.
+void countDown(Mesh &mesh, int a, int firstCell, int endCell)
+{
+    MeshNode *column = mesh.column(a) - Mesh::kFirst;
+    for (int b = firstCell; b < endCell; ++b)
+        column[b].refresh = static_cast<std::uint8_t>(column[b].refresh - (column[b].refresh != 0));
 }
 
 std::int32_t sourceIndex(int x, int y, PixelOffset offset)
@@ -42,19 +62,19 @@ const MeshNode *heightColumn(const HeightMap &heightMap, int x)
 /// False when any pixel fails the range test; the caller then redoes the whole cell through the checked path,
 /// which raises exactly the errors it always raised.
 template <typename Offset>
-bool fastCellWith(const HeightMap &heightMap, int a, int b, CellSources &sources, const Offset &offsetOf)
+bool fastCellWith(const HeightMap &heightMap, int a, int b, CellColumnSources &sources, const Offset &offsetOf)
 {
     std::uint64_t range = 0;
     std::uint64_t shadeRange = 0;
-    int k = 0;
-    for (int x = kCellPixels * a; x < kCellPixels * a + kCellPixels; ++x) {
+    for (int k = 0; k < kCellPixels; ++k) {
+        const int x = kCellPixels * a + k;
         const MeshNode *left = heightColumn(heightMap, x - 1);
         const MeshNode *centre = heightColumn(heightMap, x);
         const MeshNode *right = heightColumn(heightMap, x + 1);
         const int firstY = kCellPixels * b;
         double up = centre[firstY - 1].height;
         double own = centre[firstY].height;
-        for (int y = firstY; y < firstY + kCellPixels; ++y, ++k) {
+        for (int y = firstY; y < firstY + kCellPixels; ++y) {
             const double down = centre[y + 1].height;
             const FastOffset offset = offsetOf(PixelHeights{own, left[y].height, right[y].height, up, down});
             const FastShade shade = shadeFast(own);
@@ -66,8 +86,7 @@ bool fastCellWith(const HeightMap &heightMap, int a, int b, CellSources &sources
             const auto sy = static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(offset.dy);
             const std::uint32_t fromX = sx < kViewSide ? sx : static_cast<std::uint32_t>(x);
             const std::uint32_t fromY = sy < kViewSide ? sy : static_cast<std::uint32_t>(y);
-            sources.index[k] = static_cast<std::int32_t>(fromX * kViewSide + fromY);
-            sources.shade[k] = static_cast<std::int16_t>(shade.shade);
+            sources.pixel[k][y] = {static_cast<std::int32_t>(fromX * kViewSide + fromY), shade.shade};
             up = own;
             own = down;
         }
@@ -75,17 +94,20 @@ bool fastCellWith(const HeightMap &heightMap, int a, int b, CellSources &sources
     return range < kFastRange && shadeRange < kFastShadeRange;
 }
 
-/// The points of one cell in drawing order, from its source positions and shades.
-FramePoint *emitCell(const CellSources &sources, const std::int16_t *imgR, const std::int16_t *imgG,
-                     const std::int16_t *imgB, const float *vertexX, const float *vertexY, FramePoint *out)
+/// The points of the cells firstCell..endCell-1 of the column whose sources are given, in drawing order.
+FramePoint *emitCellsScalar(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours,
+                            const float *vertexX, const float *vertexY, FramePoint *out)
 {
-    for (int dx = 0; dx < kCellPixels; ++dx) {
-        for (int dy = 0; dy < kCellPixels; ++dy) {
-            const int k = dx * kCellPixels + dy;
-            const std::int32_t source = sources.index[k];
-            const std::int16_t shade = sources.shade[k];
-            *out++ = makeFramePoint(wrap16(imgR[source] + shade), wrap16(imgG[source] + shade), wrap16(imgB[source] + shade),
-                                    vertexX[dx], vertexY[dy]);
+    for (int b = firstCell; b < endCell; ++b) {
+        for (int k = 0; k < kCellPixels; ++k) {
+            const PixelSource *column = &sources.pixel[k][kCellPixels * b];
+            for (int dy = 0; dy < kCellPixels; ++dy) {
+                const PixelSource source = column[dy];
+                const auto shade = static_cast<std::int16_t>(source.shade);
+                const PackedChannels &colour = colours[source.index];
+                *out++ = makeFramePoint(wrap16(colour.red + shade), wrap16(colour.green + shade), wrap16(colour.blue + shade),
+                                        vertexX[k], vertexY[kCellPixels * b + dy]);
+            }
         }
     }
     return out;
@@ -96,10 +118,15 @@ struct RefractionRule {
     const RefractionTable &table;
     const HeightMap &heightMap;
 
-    bool fastCell(int a, int b, CellSources &sources) const
+    bool fastPathHolds() const { return table.factorsBounded(); }
+    bool fastCell(int a, int b, CellColumnSources &sources) const
     {
         const double *factors = table.factors();
         return fastCellWith(heightMap, a, b, sources, [factors](const PixelHeights &h) { return refractionOffsetFast(factors, h); });
+    }
+    bool vectorCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
+    {
+        return kernels.refractionCells(heightMap, table.factors(), a, firstCell, endCell, sources);
     }
     PixelOffset checked(int x, int y) const { return refractionOffset(heightMap, table, x, y); }
 };
@@ -108,23 +135,27 @@ struct RefractionRule {
 struct GradientRule {
     const HeightMap &heightMap;
 
-    bool fastCell(int a, int b, CellSources &sources) const
+    bool fastPathHolds() const { return true; }
+    bool fastCell(int a, int b, CellColumnSources &sources) const
     {
         return fastCellWith(heightMap, a, b, sources, [](const PixelHeights &h) { return gradientOffsetFast(h); });
+    }
+    bool vectorCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
+    {
+        return kernels.gradientCells(heightMap, a, firstCell, endCell, sources);
     }
     PixelOffset checked(int x, int y) const { return gradientOffset(heightMap, x, y); }
 };
 
 /// One cell through the checked conversions, pixel by pixel in drawing order.
 template <typename OffsetRule>
-void checkedCell(const OffsetRule &rule, const HeightMap &heightMap, int a, int b, CellSources &sources)
+void checkedCell(const OffsetRule &rule, const HeightMap &heightMap, int a, int b, CellColumnSources &sources)
 {
-    int k = 0;
-    for (int x = kCellPixels * a; x < kCellPixels * a + kCellPixels; ++x)
-        for (int y = kCellPixels * b; y < kCellPixels * b + kCellPixels; ++y, ++k) {
-            sources.index[k] = sourceIndex(x, y, rule.checked(x, y));
-            sources.shade[k] = shadeForHeight(heightMap(x, y).height);
-        }
+    for (int k = 0; k < kCellPixels; ++k) {
+        const int x = kCellPixels * a + k;
+        for (int y = kCellPixels * b; y < kCellPixels * b + kCellPixels; ++y)
+            sources.pixel[k][y] = {sourceIndex(x, y, rule.checked(x, y)), shadeForHeight(heightMap(x, y).height)};
+    }
 }
 
 } // namespace
@@ -134,7 +165,8 @@ std::int16_t shadeForHeight(float height)
     return roundToInt16(static_cast<double>(height) * 90.0 / 100.0);
 }
 
-FrameRenderer::FrameRenderer(Variant variant) : m_variant(variant), m_points(kMaxFramePoints)
+FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
+    : m_variant(variant), m_kernels(path == PixelPath::Fastest ? avx2CellKernels() : nullptr), m_points(kMaxFramePoints)
 {
     for (int i = 0; i < kViewSide; ++i) {
         m_vertexX[i] = static_cast<float>(2.0 * i / kViewSide - 1.0);
@@ -158,27 +190,56 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
                                       bool forceRefresh, const OffsetRule &rule)
 {
     m_pointCount = 0;
-    // The shortcuts round in the default mode; should anything have changed it, every pixel takes the checked path.
-    const bool fast = defaultRoundingInForce();
-    const std::int16_t *imgR = planes.imgR.column(0);
-    const std::int16_t *imgG = planes.imgG.column(0);
-    const std::int16_t *imgB = planes.imgB.column(0);
+    // The shortcuts round in the default mode; should anything have changed it, or should the rule's range
+    // reasoning not hold for this frame, every pixel takes the checked path.
+    const bool fast = defaultRoundingInForce() && rule.fastPathHolds();
+    const CellKernels *vector = fast ? m_kernels : nullptr;
+    const auto emitCells = m_kernels ? m_kernels->emitCells : emitCellsScalar;
+    const PackedChannels *channels = planes.packed.data();
     FramePoint *out = m_points.data();
     std::int32_t cells = 0;
-    CellSources sources;
+    CellColumnSources sources;
+    bool drawn[kDrawnCells];
+    // A cell is tested before any of its corners is counted down: each corner is counted down at the cell it is
+    // the first corner of, which is the last of the cells that share it. So the marks of a mesh column can be read
+    // once, before the cell column on its left counts anything down, and serve the cell column on its right too.
+    ColumnMarks left = marksOf(mesh, 0);
     for (int a = 0; a < kDrawnCells; ++a) {
-        for (int b = 0; b < kDrawnCells; ++b) {
-            if (forceRefresh || isFlagged(mesh, a, b)) {
-                ++cells;
-                if (!(fast && rule.fastCell(a, b, sources)))
-                    checkedCell(rule, heightMap, a, b, sources);
-                out = emitCell(sources, imgR, imgG, imgB, &m_vertexX[kCellPixels * a], &m_vertexY[kCellPixels * b], out);
+        const ColumnMarks right = marksOf(mesh, a + 1);
+        for (int b = 0; b < kDrawnCells; ++b)
+            drawn[b] = forceRefresh | left.one[b] | left.one[b + 1] | right.one[b] | right.one[b + 1];
+        // Corners are counted down once the cell column is done, or earlier, up to the cell that takes the
+        // checked path: should it raise an error, the marks are the ones that drawing cell by cell leaves.
+        int counted = 0;
+        for (int b = 0; b < kDrawnCells;) {
+            while (b < kDrawnCells && !drawn[b])
+                ++b;
+            if (b == kDrawnCells)
+                break;
+            int end = b + 1;
+            while (end < kDrawnCells && drawn[end])
+                ++end;
+            cells += end - b;
+            // The run of drawn cells b..end-1 goes through the vector kernel at once; should any pixel fail its
+            // range test, the cells are done again one by one.
+            if (vector && rule.vectorCells(*vector, a, b, end, sources)) {
+                out = emitCells(sources, b, end, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
+                b = end;
+                continue;
             }
-            // Only the first corner is counted down: cell (a, b) is the last of the four cells sharing it.
-            MeshNode &corner = mesh(a, b);
-            if (corner.refresh > 0)
-                --corner.refresh;
+            for (; b < end; ++b) {
+                if (!(fast && rule.fastCell(a, b, sources))) {
+                    if (left.anyToCountDown)
+                        countDown(mesh, a, counted, b);
+                    counted = b;
+                    checkedCell(rule, heightMap, a, b, sources);
+                }
+                out = emitCells(sources, b, b + 1, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
+            }
         }
+        if (left.anyToCountDown)
+            countDown(mesh, a, counted, kDrawnCells);
+        left = right;
     }
     m_pointCount = static_cast<std::size_t>(out - m_points.data());
     return cells * kCellArea;

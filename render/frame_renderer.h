@@ -24,12 +24,20 @@ struct FramePoint {
 /// Most points a frame can draw: every visited cell.
 inline constexpr int kMaxFramePoints = kDrawnCells * kDrawnCells * kCellArea;
 
+struct CellKernels;
+
+/// Which code computes a frame's pixels. Both give the same points, bit for bit, and the same errors.
+enum class PixelPath {
+    Fastest, ///< the vector kernels where the processor has them, otherwise Scalar
+    Scalar,  ///< one pixel after another, the fallback
+};
+
 /// Draws the 5 x 5 pixel cells that have a flagged corner as refracted, shaded points,
 /// counting each cell's first corner down as it goes.
 class FrameRenderer {
 public:
-    /// A renderer with the offset rule of the variant; no frame drawn yet.
-    explicit FrameRenderer(Variant variant);
+    /// A renderer with the offset rule of the variant, computing through the given pixel path; no frame drawn yet.
+    explicit FrameRenderer(Variant variant, PixelPath path = PixelPath::Fastest);
 
     /// One frame: every cell when forceRefresh is true, otherwise the flagged ones. The points replace
     /// those of the previous frame. Returns the number of pixels drawn, 25 for each cell.
@@ -38,6 +46,8 @@ public:
 
     /// The points of the last frame, in drawing order; none before the first frame.
     std::span<const FramePoint> points() const { return {m_points.data(), m_pointCount}; }
+    /// True when the vector kernels compute the frames.
+    bool usesVectorKernels() const { return m_kernels != nullptr; }
 
 private:
     template <typename OffsetRule>
@@ -45,6 +55,7 @@ private:
                    const OffsetRule &rule);
 
     Variant m_variant;
+    const CellKernels *m_kernels; // null on the scalar path
     RefractionTable m_refraction;
     std::array<float, kViewSide> m_vertexX{};
     std::array<float, kViewSide> m_vertexY{};

@@ -22,6 +22,7 @@ void ImagePlanes::loadFrom(const PictureSurface &surface)
             imgR(x, y) = channels.red;
             imgG(x, y) = channels.green;
             imgB(x, y) = channels.blue;
+            packed[static_cast<std::size_t>(x) * kViewSide + y] = {channels.red, channels.green, channels.blue, 0};
         }
     }
 }

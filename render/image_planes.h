@@ -38,13 +38,23 @@ struct ColourChannels {
 /// Splits a colour value 0x00BBGGRR into its channels; -1 gives (-1, 0, 0).
 ColourChannels splitColour(std::int32_t colour);
 
+/// The three channels of one pixel side by side, eight bytes, so that a pixel's colour is read in one load.
+struct PackedChannels {
+    std::int16_t red;
+    std::int16_t green;
+    std::int16_t blue;
+    std::int16_t unused; ///< 0
+};
+
 /// The source picture split into channels, each indexed (x, y) with x the column.
 struct ImagePlanes {
     Grid<std::int16_t, 0, kViewLast> imgR;
     Grid<std::int16_t, 0, kViewLast> imgG;
     Grid<std::int16_t, 0, kViewLast> imgB;
+    /// The same channels pixel by pixel, indexed x * kViewSide + y: what a frame reads its colours from.
+    std::vector<PackedChannels> packed = std::vector<PackedChannels>(static_cast<std::size_t>(kViewSide) * kViewSide);
 
-    /// Fills every element from the surface, column by column.
+    /// Fills every element of the planes and of packed from the surface, column by column.
     void loadFrom(const PictureSurface &surface);
 };
 

@@ -49,8 +49,14 @@ void RefractionTable::prepare(std::int16_t distortion)
     if (m_ready && distortion == m_distortion)
         return;
     m_factors.resize(2 * kLimit + 1);
-    for (int difference = -kLimit; difference <= kLimit; ++difference)
-        m_factors[static_cast<std::size_t>(difference + kLimit)] = refractionFactor(static_cast<std::int16_t>(difference), distortion);
+    m_bounded = true;
+    for (int difference = -kLimit; difference <= kLimit; ++difference) {
+        const double factor = refractionFactor(static_cast<std::int16_t>(difference), distortion);
+        m_factors[static_cast<std::size_t>(difference + kLimit)] = factor;
+        // Written so that a NaN fails as well.
+        if (!(std::fabs(factor) <= kFactorBound))
+            m_bounded = false;
+    }
     m_distortion = distortion;
     m_ready = true;
 }

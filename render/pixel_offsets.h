@@ -33,6 +33,9 @@ void getDxDy(const HeightMap &heightMap, std::int16_t distortion, const std::int
 class RefractionTable {
 public:
     static constexpr int kLimit = 2048; ///< differences within +-kLimit come from the table
+    /// Largest factor magnitude that the fast paths' range reasoning allows: a height that passes the fast shade
+    /// test has a magnitude below 18204, so its offsets stay below 27306, inside 16 bits.
+    static constexpr double kFactorBound = 1.5;
 
     /// Rebuilds the table when distortion differs from the one it was built for.
     void prepare(std::int16_t distortion);
@@ -48,10 +51,16 @@ public:
     /// The factors of -kLimit..kLimit from index 0 on. Valid after prepare.
     const double *factors() const { return m_factors.data(); }
 
+    /// True when every factor of the table is a number of magnitude at most kFactorBound, so that the fast paths
+    /// may use it. A distortion of 0 divides 0 by 0 for the zero difference: that factor is a NaN, and every
+    /// pixel must take the checked path, which raises the conversion error. Valid after prepare.
+    bool factorsBounded() const { return m_bounded; }
+
 private:
     std::vector<double> m_factors;
     std::int16_t m_distortion = 0;
     bool m_ready = false;
+    bool m_bounded = false;
 };
 
 /// The refraction offsets of pixel (x, y), read through a prepared table.
@@ -85,8 +94,8 @@ struct FastOffset {
 inline constexpr std::uint64_t kFastRange = 4096;
 
 /// refractionOffset through the table's factors with the default-mode rounding (defaultRoundingInForce() must
-/// hold), without a branch. Valid when both rounded differences lie within -2048..2047; the own height must be
-/// checked by the caller (a magnitude of at most 18000 keeps every offset far inside 16 bits).
+/// hold), without a branch. Valid for a table whose factors are bounded, when both rounded differences lie
+/// within -2048..2047; the own height must be checked by the caller (shadeFast's range word does it).
 inline FastOffset refractionOffsetFast(const double *factors, const PixelHeights &h)
 {
     // Float differences are exact in double, so the rounded difference is the one refractionOffset gets.
@@ -113,9 +122,9 @@ inline FastOffset gradientOffsetFast(const PixelHeights &h)
             static_cast<std::uint64_t>(dx + kHalf) | static_cast<std::uint64_t>(dy + kHalf)};
 }
 
-/// The shade of a height with the default-mode rounding, and a word below kFastShadeRange when the height's
-/// magnitude is at most about 18000 (and not a NaN): then the shade is exact and every offset of the fast rules
-/// lies far inside 16 bits.
+/// The shade of a height with the default-mode rounding, and a word below kFastShadeRange when the shade lies
+/// within -16384..16383, that is when the height's magnitude is below 18204 (a NaN or an infinity fails): then the
+/// shade is exact, and so is every offset taken through a bounded RefractionTable.
 struct FastShade {
     std::int32_t shade;
     std::uint64_t range;

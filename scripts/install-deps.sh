@@ -33,12 +33,15 @@ update_lists() {
   fi
 }
 
+# Both read the whole answer before matching it: with pipefail, grep -q leaving early would fail the pipe.
 installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == *'install ok installed'* ]]
 }
 
 offered() {
-  apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [^(]'
+  local policy
+  policy="$(apt-cache policy "$1" 2>/dev/null)"
+  grep -q 'Candidate: [^(]' <<<"$policy"
 }
 
 # Adds the first of the given packages that is installed or that this release offers; false when none is.

@@ -74,17 +74,18 @@ inline bool defaultRoundingInForce()
     return std::fegetround() == FE_TONEAREST;
 }
 
+/// The addend of roundInDefaultMode, 1.5 x 2^52: a sum with it has no fraction bits left, so the hardware's
+/// rounding does the work, and the integer stands in the low bits of the sum's pattern.
+inline constexpr double kDefaultModeShift = 0x1.8p52;
+
 /// Rounds to the nearest integer, ties to even, with a single addition: exact for |value| < 2^51 while
 /// defaultRoundingInForce() holds. Nothing is checked; a NaN, an infinity or a value beyond 2^51 gives a result
 /// of magnitude 2^51 or more, so a caller that checks the result's range (and converts through roundToInt16 or
 /// roundToInt32 when it fails) gets exactly what those give. For loops over every pixel.
 inline std::int64_t roundInDefaultMode(double value)
 {
-    // Adding 1.5 x 2^52 leaves no fraction bits: the hardware rounding does the work, and the integer
-    // stands in the low bits of the sum.
-    constexpr double kShift = 0x1.8p52;
-    const double shifted = value + kShift;
-    return static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kShift));
+    const double shifted = value + kDefaultModeShift;
+    return static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kDefaultModeShift));
 }
 
 /// 16-bit two's-complement wrap-around: integer sums and differences of 16-bit values wrap on purpose.

@@ -8,9 +8,12 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace waves {
@@ -92,6 +95,183 @@ TEST(RefractionFastPath, FlagsDifferencesBeyondTheTableAndNonNumbers)
     EXPECT_GE(shadeFast(20000.0).range, kFastShadeRange);
 }
 
+/// What one pixel gives: its offsets and shade, or the message of the conversion error raised on the way.
+struct PixelOutcome {
+    int dx = 0;
+    int dy = 0;
+    int shade = 0;
+    std::string error;
+
+    bool operator==(const PixelOutcome &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const PixelOutcome &outcome)
+{
+    if (!outcome.error.empty())
+        return out << "error \"" << outcome.error << "\"";
+    return out << "offsets (" << outcome.dx << ", " << outcome.dy << ") shade " << outcome.shade;
+}
+
+/// Runs a checked computation of a pixel's offsets and then its shade, as a frame does, keeping the error.
+template <typename Offsets>
+PixelOutcome checkedOutcome(const Offsets &offsets, float own)
+{
+    PixelOutcome outcome;
+    try {
+        const PixelOffset offset = offsets();
+        outcome.dx = offset.dx;
+        outcome.dy = offset.dy;
+        outcome.shade = shadeForHeight(own);
+    } catch (const ConversionError &error) {
+        outcome = {};
+        outcome.error = error.what();
+    }
+    return outcome;
+}
+
+/// The renderer's way through one pixel: the fast result where the range words (and the table) allow it, the
+/// checked path otherwise. fastHeld tells which way was taken.
+PixelOutcome fastOrChecked(const FastOffset &fast, bool tableAllows, float own, bool &fastHeld,
+                           const std::function<PixelOffset()> &checked)
+{
+    const FastShade shade = shadeFast(own);
+    fastHeld = tableAllows && fast.range < kFastRange && shade.range < kFastShadeRange;
+    if (fastHeld)
+        return {fast.dx, fast.dy, shade.shade, ""};
+    return checkedOutcome(checked, own);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+/// A pixel's own height and its four neighbours, and whether the fast path holds for it with a usable table.
+struct PixelCase {
+    const char *name;
+    float own;
+    float left;
+    float right;
+    float up;
+    float down;
+    bool fastHolds;
+};
+
+const PixelCase kRefractionCases[] = {
+    {"calm", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, true},
+    {"waves", 50.0f, -5.0f, 5.0f, 3.0f, -7.5f, true},
+    {"fast range top 2047", 10.0f, -1023.5f, 1023.5f, 0.0f, 0.0f, true},
+    {"table bottom -2048", -10.0f, 1024.0f, -1024.0f, 0.0f, 0.0f, true},
+    {"table top 2048", 10.0f, -1024.0f, 1024.0f, 0.0f, 0.0f, false},
+    {"2047.5 rounds to 2048", 10.0f, 0.0f, 2047.5f, 0.0f, 0.0f, false},
+    {"-2048.5 rounds to -2048", 10.0f, 0.0f, -2048.5f, 0.0f, 0.0f, true},
+    {"beyond the table 2049", 10.0f, 0.0f, 0.0f, 0.0f, 2049.0f, false},
+    {"beyond the table -2049", 10.0f, 0.0f, 0.0f, 2049.0f, 0.0f, false},
+    {"4095 along y", 10.0f, 0.0f, 0.0f, -2047.5f, 2047.5f, false},
+    {"4096 along x", 10.0f, -2048.0f, 2048.0f, 0.0f, 0.0f, false},
+    {"16-bit top 32767", 100.0f, 0.0f, 32767.0f, 0.0f, 0.0f, false},
+    {"32767.5 overflows", 100.0f, 0.0f, 32767.5f, 0.0f, 0.0f, false},
+    {"-32768.5 rounds to -32768", 100.0f, 32768.5f, 0.0f, 0.0f, 0.0f, false},
+    {"-32769 overflows", 100.0f, 0.0f, 0.0f, 0.0f, -32769.0f, false},
+    {"shade 16383", 18203.8f, 1.0f, 2.0f, 3.0f, 5.0f, true},
+    {"shade -16384 by a tie", -18205.0f, -1.0f, 4.0f, 0.0f, 2.0f, true},
+    {"shade 16384", 18204.5f, -3.0f, 4.0f, 0.0f, 1.0f, false},
+    {"shade -16385", -18206.0f, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"shade beyond 16 bits", 40000.0f, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"offset beyond 16 bits", 36408.0f, 0.0f, 18.0f, 0.0f, 0.0f, false},
+    {"largest float", std::numeric_limits<float>::max(), 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"smallest subnormal", std::numeric_limits<float>::denorm_min(), 0.0f, 1.0f, 0.0f, -1.0f, true},
+    {"own NaN", kNaN, 0.0f, 1.0f, 0.0f, 0.0f, false},
+    {"left NaN", 10.0f, kNaN, 0.0f, 0.0f, 0.0f, false},
+    {"right NaN", 10.0f, 0.0f, kNaN, 0.0f, 0.0f, false},
+    {"up NaN", 10.0f, 0.0f, 0.0f, kNaN, 0.0f, false},
+    {"down NaN", 10.0f, 0.0f, 0.0f, 0.0f, kNaN, false},
+    {"own infinity", kInfinity, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"own minus infinity with a slope", -kInfinity, 0.0f, 8.0f, 0.0f, 0.0f, false},
+    {"right infinity", 10.0f, 0.0f, kInfinity, 0.0f, 0.0f, false},
+    {"left infinity", 10.0f, kInfinity, 0.0f, 0.0f, 0.0f, false},
+    {"up minus infinity", 10.0f, 0.0f, 0.0f, -kInfinity, 0.0f, false},
+    {"down infinity minus infinity", 10.0f, 0.0f, 0.0f, kInfinity, kInfinity, false},
+};
+
+// Every distortion the fast path may meet: 0 before start-up, negative ones, the slider's range, the 16-bit ends.
+const std::int16_t kDistortions[] = {0, -1, -20, -32768, 1, 2, 20, 100, 32767};
+
+TEST(RefractionFastPath, GivesTheLiteralOutcomeForAnyDistortionAndAnyHeights)
+{
+    OnePixel pixel;
+    RefractionTable table;
+    for (std::int16_t distortion : kDistortions) {
+        table.prepare(distortion);
+        EXPECT_EQ(table.factorsBounded(), distortion != 0) << "distortion " << distortion;
+        for (const PixelCase &c : kRefractionCases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", distortion " << distortion);
+            pixel.set(c.own, c.left, c.right, c.up, c.down);
+            const PixelOutcome literal = checkedOutcome(
+                [&] {
+                    PixelOffset offset{};
+                    getDxDy(pixel.map(), distortion, OnePixel::kX, OnePixel::kY, offset.dx, offset.dy);
+                    return offset;
+                },
+                c.own);
+            bool fastHeld = false;
+            const PixelOutcome renderer =
+                fastOrChecked(refractionOffsetFast(table.factors(), pixel.heights()), table.factorsBounded(), c.own,
+                              fastHeld, [&] { return refractionOffset(pixel.map(), table, OnePixel::kX, OnePixel::kY); });
+            EXPECT_EQ(renderer, literal);
+            EXPECT_EQ(fastHeld, c.fastHolds && distortion != 0);
+        }
+    }
+}
+
+TEST(RefractionFastPath, DistortionZeroFailsForEveryZeroDifference)
+{
+    OnePixel pixel;
+    pixel.set(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    std::int16_t dx = 0;
+    std::int16_t dy = 0;
+    EXPECT_THROW(getDxDy(pixel.map(), 0, OnePixel::kX, OnePixel::kY, dx, dy), ConversionError);
+    RefractionTable table;
+    table.prepare(0);
+    EXPECT_FALSE(table.factorsBounded());
+    EXPECT_THROW(refractionOffset(pixel.map(), table, OnePixel::kX, OnePixel::kY), ConversionError);
+    // Differences other than 0 divide by 0 into a right angle, which is no error.
+    pixel.set(10.0f, 0.0f, 4.0f, 0.0f, -4.0f);
+    EXPECT_NO_THROW(getDxDy(pixel.map(), 0, OnePixel::kX, OnePixel::kY, dx, dy));
+    EXPECT_EQ(refractionOffset(pixel.map(), table, OnePixel::kX, OnePixel::kY).dx, dx);
+}
+
+TEST(GradientFastPath, GivesTheCheckedOutcomeForAnyHeights)
+{
+    // The gradient rule reads the own height and the right and lower neighbours: left and up stay unread.
+    const PixelCase cases[] = {
+        {"calm", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, true},
+        {"fast range top 2047", 10.0f, 0.0f, 4104.0f, 0.0f, 10.0f, true},
+        {"fast range bottom -2048", 10.0f, 0.0f, -4086.0f, 0.0f, 10.0f, true},
+        {"2048", 0.0f, 0.0f, 4096.0f, 0.0f, 0.0f, false},
+        {"-2049", 0.0f, 0.0f, 0.0f, 0.0f, -4098.0f, false},
+        {"16-bit top", 0.0f, 0.0f, 65534.0f, 0.0f, 0.0f, false},
+        {"16-bit overflow", 0.0f, 0.0f, 65536.0f, 0.0f, 0.0f, false},
+        {"shade 16383", 18203.8f, 0.0f, 18203.8f, 0.0f, 18203.8f, true},
+        {"shade 16384", 18204.5f, 0.0f, 18204.5f, 0.0f, 18204.5f, false},
+        {"shade beyond 16 bits", 40000.0f, 0.0f, 40000.0f, 0.0f, 40000.0f, false},
+        {"own NaN", kNaN, 0.0f, 0.0f, 0.0f, 0.0f, false},
+        {"right NaN", 10.0f, 0.0f, kNaN, 0.0f, 10.0f, false},
+        {"down NaN", 10.0f, 0.0f, 10.0f, 0.0f, kNaN, false},
+        {"own infinity", kInfinity, 0.0f, kInfinity, 0.0f, kInfinity, false},
+        {"right minus infinity", 10.0f, 0.0f, -kInfinity, 0.0f, 10.0f, false},
+        {"unread neighbours NaN", 10.0f, kNaN, 11.0f, kNaN, 9.0f, true},
+    };
+    OnePixel pixel;
+    for (const PixelCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        pixel.set(c.own, c.left, c.right, c.up, c.down);
+        const auto checked = [&] { return gradientOffset(pixel.map(), OnePixel::kX, OnePixel::kY); };
+        bool fastHeld = false;
+        EXPECT_EQ(fastOrChecked(gradientOffsetFast(pixel.heights()), true, c.own, fastHeld, checked),
+                  checkedOutcome(checked, c.own));
+        EXPECT_EQ(fastHeld, c.fastHolds);
+    }
+}
+
 TEST(GradientFastPath, GivesTheCheckedOffsetsForEveryForwardDifference)
 {
     OnePixel pixel;
@@ -110,6 +290,87 @@ TEST(GradientFastPath, GivesTheCheckedOffsetsForEveryForwardDifference)
     }
 }
 
+/// What a frame gives: its points, its caption and the redraw marks it leaves, or the message of the conversion
+/// error it raises.
+struct FrameOutcome {
+    std::vector<FramePoint> points;
+    std::string label3;
+    Mesh mesh;
+    std::string error;
+};
+
+FrameOutcome literalFrame(Variant variant, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
+                          std::int16_t distortion, bool force)
+{
+    FrameOutcome outcome{{}, {}, mesh, {}};
+    try {
+        outcome.points = drawLiteralFrame(variant, outcome.mesh, map, planes, distortion, force);
+        outcome.label3 = std::to_string(outcome.points.size());
+    } catch (const ConversionError &error) {
+        outcome.error = error.what();
+    }
+    return outcome;
+}
+
+FrameOutcome rendererFrame(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
+                           std::int16_t distortion, bool force)
+{
+    FrameOutcome outcome{{}, {}, mesh, {}};
+    try {
+        const std::int32_t pixels = renderer.drawMesh(outcome.mesh, map, planes, distortion, force);
+        outcome.points.assign(renderer.points().begin(), renderer.points().end());
+        outcome.label3 = std::to_string(pixels);
+    } catch (const ConversionError &error) {
+        outcome.error = error.what();
+    }
+    return outcome;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+/// Compares a frame with the literal one: the same error, or the same points, all five floats bit for bit, the
+/// same caption and the same redraw marks.
+void expectSameOutcome(const FrameOutcome &frame, const FrameOutcome &literal)
+{
+    ASSERT_EQ(frame.error, literal.error);
+    if (!literal.error.empty())
+        return;
+    ASSERT_EQ(frame.points.size(), literal.points.size());
+    EXPECT_EQ(frame.label3, literal.label3);
+    for (std::size_t i = 0; i < frame.points.size(); ++i) {
+        const FramePoint &p = frame.points[i];
+        const FramePoint &q = literal.points[i];
+        const bool same = sameBits(p.red, q.red) && sameBits(p.green, q.green) && sameBits(p.blue, q.blue) &&
+                          sameBits(p.x, q.x) && sameBits(p.y, q.y);
+        ASSERT_TRUE(same) << "point " << i << ": (" << p.red << ", " << p.green << ", " << p.blue << ", " << p.x << ", " << p.y
+                          << ") instead of (" << q.red << ", " << q.green << ", " << q.blue << ", " << q.x << ", " << q.y << ")";
+    }
+    for (int i = Mesh::kFirst; i <= Mesh::kLast; ++i)
+        for (int j = Mesh::kFirst; j <= Mesh::kLast; ++j)
+            ASSERT_EQ(frame.mesh(i, j).refresh, literal.mesh(i, j).refresh) << "node " << i << ", " << j;
+}
+
+const char *pathName(PixelPath path)
+{
+    return path == PixelPath::Fastest ? "fastest" : "scalar";
+}
+
+TEST(PixelPaths, TheVectorKernelsRunWhereTheProcessorHasThem)
+{
+#if defined(__x86_64__)
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+#else
+    const bool avx2 = false;
+#endif
+    for (Variant variant : {Variant::Lagoon, Variant::Shallows}) {
+        EXPECT_EQ(FrameRenderer(variant).usesVectorKernels(), avx2);
+        EXPECT_FALSE(FrameRenderer(variant, PixelPath::Scalar).usesVectorKernels());
+    }
+}
+
 /// A wave state to draw, by variant, seed, distortion and whether every cell is dirty.
 struct FrameCase {
     Variant variant;
@@ -119,94 +380,124 @@ struct FrameCase {
     const char *name;
 };
 
-/// Names a case by its name in test messages.
 void PrintTo(const FrameCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class FramesAgainstTheLiteralRule : public ::testing::TestWithParam<FrameCase> {};
-
-/// Compares the renderer's frame with the literal frame point by point, all five floats bit for bit,
-/// and the redraw marks they leave.
-void expectSameFrame(WaveScene &scene, bool force)
-{
-    Form1Model &model = scene.model();
-    Mesh literalMesh = model.water().mesh();
-    const std::vector<FramePoint> literal =
-        drawLiteralFrame(model.variant(), literalMesh, model.water().heightMap(), scene.planes(), model.distortion(), force);
-    model.drawMesh(force);
-    const std::span<const FramePoint> points = model.points();
-    ASSERT_EQ(points.size(), literal.size());
-    EXPECT_EQ(model.label3(), std::to_string(literal.size()));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const FramePoint &p = points[i];
-        const FramePoint &q = literal[i];
-        const bool same = std::bit_cast<std::uint32_t>(p.red) == std::bit_cast<std::uint32_t>(q.red) &&
-                          std::bit_cast<std::uint32_t>(p.green) == std::bit_cast<std::uint32_t>(q.green) &&
-                          std::bit_cast<std::uint32_t>(p.blue) == std::bit_cast<std::uint32_t>(q.blue) &&
-                          std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(q.x) &&
-                          std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(q.y);
-        ASSERT_TRUE(same) << "point " << i << ": (" << p.red << ", " << p.green << ", " << p.blue << ", " << p.x << ", " << p.y
-                          << ") instead of (" << q.red << ", " << q.green << ", " << q.blue << ", " << q.x << ", " << q.y << ")";
-    }
-    for (int i = Mesh::kFirst; i <= Mesh::kLast; ++i)
-        for (int j = Mesh::kFirst; j <= Mesh::kLast; ++j)
-            ASSERT_EQ(model.water().mesh()(i, j).refresh, literalMesh(i, j).refresh) << "node " << i << ", " << j;
-}
+class FramesAgainstTheLiteralRule : public ::testing::TestWithParam<std::tuple<FrameCase, PixelPath>> {};
 
 TEST_P(FramesAgainstTheLiteralRule, EveryPointIsTheSame)
 {
-    const FrameCase &c = GetParam();
+    const auto &[c, path] = GetParam();
     WaveScene scene(c.variant, {.seed = c.seed, .rounds = 30, .distortion = c.distortion, .flagEveryNode = c.force});
-    expectSameFrame(scene, c.force);
+    Form1Model &model = scene.model();
+    const HeightMap &map = model.water().heightMap();
+    FrameRenderer renderer(c.variant, path);
+    Mesh mesh = model.water().mesh();
+    const FrameOutcome frame = rendererFrame(renderer, mesh, map, scene.planes(), model.distortion(), c.force);
+    expectSameOutcome(frame, literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), c.force));
     // The following frame draws from the same heights with the marks counted down.
-    expectSameFrame(scene, false);
+    mesh = frame.mesh;
+    expectSameOutcome(rendererFrame(renderer, mesh, map, scene.planes(), model.distortion(), false),
+                      literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), false));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WaveStates, FramesAgainstTheLiteralRule,
-    ::testing::Values(FrameCase{Variant::Lagoon, 1, 20, true, "lagoon_seed1_distortion20_forced"},
-                      FrameCase{Variant::Lagoon, 2, 2, true, "lagoon_seed2_distortion2_forced"},
-                      FrameCase{Variant::Lagoon, 3, 100, true, "lagoon_seed3_distortion100_forced"},
-                      FrameCase{Variant::Lagoon, 4, 7, false, "lagoon_seed4_distortion7_marked"},
-                      FrameCase{Variant::Shallows, 1, 20, true, "shallows_seed1_forced"},
-                      FrameCase{Variant::Shallows, 5, 20, false, "shallows_seed5_marked"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(FrameCase{Variant::Lagoon, 1, 20, true, "lagoon_seed1_distortion20_forced"},
+                                         FrameCase{Variant::Lagoon, 2, 2, true, "lagoon_seed2_distortion2_forced"},
+                                         FrameCase{Variant::Lagoon, 3, 100, true, "lagoon_seed3_distortion100_forced"},
+                                         FrameCase{Variant::Lagoon, 4, 7, false, "lagoon_seed4_distortion7_marked"},
+                                         FrameCase{Variant::Shallows, 1, 20, true, "shallows_seed1_forced"},
+                                         FrameCase{Variant::Shallows, 5, 20, false, "shallows_seed5_marked"}),
+                       ::testing::Values(PixelPath::Fastest, PixelPath::Scalar)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + pathName(std::get<1>(info.param));
+    });
 
-// Heights far beyond the mesh's limits leave the fast path for the checked one, which gives the same points,
-// and raises the same error where a conversion overflows.
-class FramesBeyondTheFastRange : public ::testing::TestWithParam<Variant> {};
+/// One height map entry set to a chosen value.
+struct HeightEdit {
+    int x;
+    int y;
+    float height;
+};
 
-TEST_P(FramesBeyondTheFastRange, FallBackToTheCheckedConversions)
+/// Heights beyond what the model produces, a distortion of 0 or redraw marks that leave the vector kernel's last
+/// rows over cells that are not drawn: the frame must give the literal points or raise the literal error.
+struct UnusualFrameCase {
+    const char *name;
+    Variant variant;
+    std::int16_t distortion;
+    bool force;
+    bool loneMark; ///< only node (10, 20) marked among the nodes 0..78, so cells (9..10, 19..20) are drawn
+    std::vector<HeightEdit> edits;
+    bool literalFails;
+};
+
+void PrintTo(const UnusualFrameCase &c, std::ostream *out)
 {
-    WaveScene scene(GetParam(), {.seed = 9, .rounds = 10});
-    HeightMap &map = scene.water().heightMap();
-    map(12, 17).height = 20000.0f;                           // shade 18000: beyond the fast range, still a 16-bit value
-    map(200, 3).height = std::bit_cast<float>(0x7f7fffffu); // the largest float: the shade overflows 16 bits
-    Form1Model &model = scene.model();
-    Mesh literalMesh = model.water().mesh();
-    std::string literalError;
-    try {
-        drawLiteralFrame(model.variant(), literalMesh, map, scene.planes(), model.distortion(), true);
-    } catch (const ConversionError &error) {
-        literalError = error.what();
-    }
-    std::string rendererError;
-    try {
-        model.drawMesh(true);
-    } catch (const ConversionError &error) {
-        rendererError = error.what();
-    }
-    EXPECT_FALSE(literalError.empty());
-    EXPECT_EQ(rendererError, literalError);
-
-    map(200, 3).height = 0.0f;
-    expectSameFrame(scene, true);
+    *out << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, FramesBeyondTheFastRange, ::testing::ValuesIn(kVariants),
-                         [](const auto &info) { return std::string(variantName(info.param)); });
+class UnusualFrames : public ::testing::TestWithParam<std::tuple<UnusualFrameCase, PixelPath>> {};
+
+TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
+{
+    const auto &[c, path] = GetParam();
+    WaveScene scene(c.variant, {.seed = 9, .rounds = 10});
+    Mesh mesh = scene.water().mesh();
+    if (c.loneMark) {
+        for (int i = 0; i <= 78; ++i)
+            for (int j = 0; j <= 78; ++j)
+                mesh(i, j).refresh = 0;
+        mesh(10, 20).refresh = 1;
+    }
+    HeightMap &map = scene.water().heightMap();
+    for (const HeightEdit &edit : c.edits)
+        map(edit.x, edit.y).height = edit.height;
+    const ImagePlanes &planes = scene.planes();
+    const FrameOutcome literal = literalFrame(c.variant, mesh, map, planes, c.distortion, c.force);
+    EXPECT_EQ(!literal.error.empty(), c.literalFails) << literal.error;
+    FrameRenderer renderer(c.variant, path);
+    expectSameOutcome(rendererFrame(renderer, mesh, map, planes, c.distortion, c.force), literal);
+}
+
+const float kLargest = std::numeric_limits<float>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusualFrames,
+    ::testing::Combine(
+        ::testing::Values(
+            UnusualFrameCase{"lagoon_distortion0_forced", Variant::Lagoon, 0, true, false, {}, true},
+            UnusualFrameCase{"lagoon_distortion0_marked", Variant::Lagoon, 0, false, true, {}, true},
+            UnusualFrameCase{"lagoon_distortion_negative", Variant::Lagoon, -32768, true, false, {}, false},
+            UnusualFrameCase{"lagoon_distortion_largest", Variant::Lagoon, 32767, true, false, {}, false},
+            // Shade 18000 and 16384: beyond the fast range, still 16-bit values.
+            UnusualFrameCase{"lagoon_large_heights", Variant::Lagoon, 20, true, false, {{12, 17, 20000.0f}, {300, 300, 18204.5f}}, false},
+            UnusualFrameCase{"shallows_large_heights", Variant::Shallows, 0, true, false, {{12, 17, 20000.0f}, {300, 300, 18204.5f}}, false},
+            UnusualFrameCase{"lagoon_largest_float", Variant::Lagoon, 20, true, false, {{200, 3, kLargest}}, true},
+            UnusualFrameCase{"shallows_largest_float", Variant::Shallows, 0, true, false, {{200, 3, kLargest}}, true},
+            // Differences of -2048 (in the fast range), 2048 (at the table's edge) and 2049 (beyond it).
+            UnusualFrameCase{"lagoon_table_edges", Variant::Lagoon, 20, true, false,
+                             {{60, 70, 1024.0f}, {62, 70, -1024.0f}, {80, 90, -1024.0f}, {82, 90, 1024.0f}, {100, 120, 0.0f}, {100, 122, 2049.0f}},
+                             false},
+            // The margin left of and above the view is read by the refraction rule only.
+            UnusualFrameCase{"lagoon_nan_left_margin", Variant::Lagoon, 20, true, false, {{-1, 50, kNaN}}, true},
+            UnusualFrameCase{"shallows_nan_left_margin", Variant::Shallows, 0, true, false, {{-1, 50, kNaN}}, false},
+            UnusualFrameCase{"lagoon_infinity_top_margin", Variant::Lagoon, 20, true, false, {{50, -1, -kInfinity}}, true},
+            UnusualFrameCase{"shallows_infinity_top_margin", Variant::Shallows, 0, true, false, {{50, -1, -kInfinity}}, false},
+            UnusualFrameCase{"lagoon_infinity_right_of_the_view", Variant::Lagoon, 20, true, false, {{395, 100, kInfinity}}, true},
+            UnusualFrameCase{"shallows_infinity_right_of_the_view", Variant::Shallows, 0, true, false, {{395, 100, kInfinity}}, true},
+            UnusualFrameCase{"lagoon_nan_inside", Variant::Lagoon, 20, true, false, {{201, 202, kNaN}}, true},
+            UnusualFrameCase{"shallows_nan_inside", Variant::Shallows, 0, true, false, {{201, 202, kNaN}}, true},
+            // Rows that only the vector kernel's last rows reach: below the view, and below a lone drawn run.
+            UnusualFrameCase{"lagoon_nan_below_the_view", Variant::Lagoon, 20, true, false, {{100, 396, kNaN}, {394, 397, kNaN}}, false},
+            UnusualFrameCase{"shallows_nan_below_the_view", Variant::Shallows, 0, true, false, {{100, 396, kNaN}, {394, 397, kNaN}}, false},
+            UnusualFrameCase{"lagoon_nan_below_a_run", Variant::Lagoon, 20, false, true, {{52, 106, kNaN}, {53, 107, -kInfinity}}, false},
+            UnusualFrameCase{"shallows_nan_below_a_run", Variant::Shallows, 0, false, true, {{52, 106, kNaN}, {47, 107, kInfinity}}, false}),
+        ::testing::Values(PixelPath::Fastest, PixelPath::Scalar)),
+    [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_" + pathName(std::get<1>(info.param)); });
 
 } // namespace
 } // namespace waves

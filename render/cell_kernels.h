@@ -1,0 +1,31 @@
+#pragma once
+
+#include "render/cell_column_sources.h"
+#include "render/image_planes.h"
+#include "sim/water_model.h"
+
+#include <cstdint>
+
+namespace waves {
+
+struct FramePoint;
+
+/// The pixel loops of a frame written for one processor extension. They give exactly the points of the scalar
+/// path: the same double arithmetic in the same order, rounded half to even through the default rounding mode.
+struct CellKernels {
+    /// Fills the refraction sources of the cells firstCell..endCell-1 of cell column a through bounded table
+    /// factors. False when a pixel fails the fast range tests; the sources are then meaningless.
+    bool (*refractionCells)(const HeightMap &heightMap, const double *factors, int a, int firstCell, int endCell,
+                            CellColumnSources &sources);
+    /// Fills the gradient sources of the cells firstCell..endCell-1 of cell column a; false as above.
+    bool (*gradientCells)(const HeightMap &heightMap, int a, int firstCell, int endCell, CellColumnSources &sources);
+    /// Writes the points of the cells firstCell..endCell-1 of the cell column whose sources are given, in drawing
+    /// order; vertexX holds the x of its five pixel columns, vertexY the y of every row. Returns the end.
+    FramePoint *(*emitCells)(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours,
+                             const float *vertexX, const float *vertexY, FramePoint *out);
+};
+
+/// The AVX2 kernels, or null when the processor or the build target lacks them. The processor is asked once.
+const CellKernels *avx2CellKernels();
+
+} // namespace waves
