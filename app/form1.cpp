@@ -215,7 +215,7 @@ bool Form1::load()
 void Form1::tick()
 {
     m_model.setRainChecked(m_check1->checkState() == Qt::Checked);
-    m_model.tick(&m_clock, m_picture1, *m_graphs);
+    m_model.tick(&m_clock, *m_picture1, *m_graphs);
     m_label3->setText(QString::fromStdString(m_model.label3()));
     m_label2->setText(QString::fromStdString(m_model.label2()));
     m_graphs->show();

@@ -1,7 +1,6 @@
 #include "app/picture1_view.h"
 
 #include "render/image_planes.h"
-#include "render/view_raster.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -34,15 +33,19 @@ void Picture1View::closeGL()
     m_canvas.destroy();
 }
 
-void Picture1View::present(std::span<const FramePoint> points)
+void Picture1View::beginFrame()
 {
     m_canvas.beginFrame();
-    // The renderer draws whole cells, 25 points each, the first on the cell's first pixel.
-    for (std::size_t first = 0; first + kCellArea <= points.size(); first += kCellArea) {
-        int x = 0, y = 0;
-        pixelOfPoint(points[first], x, y);
-        m_canvas.drawCell(x / kCellPixels, y / kCellPixels, points.subspan(first).first<kCellArea>());
-    }
+}
+
+void Picture1View::drawCells(int a, int firstCell, int endCell, std::span<const FramePoint> points)
+{
+    for (int b = firstCell; b < endCell; ++b)
+        m_canvas.drawCell(a, b, points.subspan(static_cast<std::size_t>(b - firstCell) * kCellArea).first<kCellArea>());
+}
+
+void Picture1View::endFrame()
+{
     const QRect changed = m_canvas.endFrame();
     // The view's pixels are the grid's: only what the frame changed is painted again.
     if (!changed.isEmpty())

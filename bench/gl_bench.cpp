@@ -91,7 +91,7 @@ void BM_GlReadBack(benchmark::State &state)
 // tick asked for. The time is the tick's. After each tick, outside its time, the forced frame of the same scene
 // (as many points) is submitted bare and read back in a grid of its own, as BM_GlSubmitForcedFrame does:
 // "bare_ms" is that, and "own_ms", the tick less it, is the window's own work, both measured side by side in the
-// same conditions.
+// same conditions; "paint_ms" is the part of the tick spent in the repaints.
 void BM_WorstCaseTickInWindow(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon);
@@ -130,13 +130,16 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     using Clock = std::chrono::steady_clock;
     double tickSeconds = 0.0;
     double bareSeconds = 0.0;
+    double paintSeconds = 0.0;
     std::int64_t ticks = 0;
     for (auto _ : state) {
         flagEveryNode(water.mesh());
         const Clock::time_point start = Clock::now();
         form.tick();
+        const Clock::time_point mid = Clock::now();
         QCoreApplication::processEvents();
         const Clock::time_point ticked = Clock::now();
+        paintSeconds += std::chrono::duration<double>(ticked - mid).count();
         bare.draw(forced);
         bare.readRows(bareImage, 0, kDrawnCells * kCellPixels);
         benchmark::DoNotOptimize(bareImage.constBits());
@@ -151,6 +154,7 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kMaxFramePoints);
     const double perTick = ticks > 0 ? 1000.0 / static_cast<double>(ticks) : 0.0;
     state.counters["bare_ms"] = bareSeconds * perTick;
+    state.counters["paint_ms"] = paintSeconds * perTick;
     state.counters["own_ms"] = (tickSeconds - bareSeconds) * perTick;
     const std::string readout = form.model().label2();
     state.SetLabel("items are drawn pixels; last readout " + readout.substr(0, readout.find('\r')));

@@ -23,18 +23,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One entry and one return probe for each timed function, found by its mangled name.
+# One entry and one return probe for each timed function, found by its mangled name: the first of the names given
+# that the program has.
 probe() {
-  local name="$1" symbol="$2" address
-  address="$(nm "$lagoon" | awk -v s="$symbol" '$3 == s && !found { sub(/^0+/, "", $1); print "0x" $1; found = 1 }')"
-  [ "$address" != "" ] && [ "$address" != "0x" ] || { echo "no symbol $symbol in $lagoon" >&2; exit 1; }
+  local name="$1" symbol address=""
+  shift
+  for symbol in "$@"; do
+    address="$(nm "$lagoon" | awk -v s="$symbol" '$3 == s && !found { sub(/^0+/, "", $1); print "0x" $1; found = 1 }')"
+    [ -n "$address" ] && break
+  done
+  [ "$address" != "" ] && [ "$address" != "0x" ] || { echo "no symbol $* in $lagoon" >&2; exit 1; }
   perf probe -x "$lagoon" -a "${name}=${address}" -a "${name}=${address}%return" >/dev/null 2>&1 ||
     { echo "cannot probe $symbol" >&2; exit 1; }
 }
 perf probe -q -d 'probe_lagoon:*' 2>/dev/null || true
 probe tick _ZN5waves5Form14tickEv
-probe draw _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsb
-probe gl _ZN5waves12Picture1View7presentESt4spanIKNS_10FramePointELm18446744073709551615EE
+# The frame's drawing: its pixel logic, and with it the OpenGL calls where each point is submitted as it is computed;
+# then its presentation: the OpenGL calls of a kept frame, or the end of a streamed one (the wait and the read-back).
+probe draw _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsbRNS_9FrameSinkE \
+  _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsb
+probe gl _ZN5waves13GlPointCanvas8endFrameEv _ZN5waves12Picture1View7presentESt4spanIKNS_10FramePointELm18446744073709551615EE
 probe simulate _ZN5waves10WaterModel12simulateMeshEv
 probe move _ZN5waves10WaterModel11pointerMoveEff
 # The readings of the frame clock, for the "D:" and "S:" readouts: a tick reads it before and after drawing,
