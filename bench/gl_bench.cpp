@@ -17,11 +17,20 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace waves {
 namespace {
+
+// Processor time of the calling thread so far.
+double mainThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The points of a forced frame of the lagoon scene.
 std::vector<FramePoint> forcedFramePoints()
@@ -91,7 +100,9 @@ void BM_GlReadBack(benchmark::State &state)
 // tick asked for. The time is the tick's. After each tick, outside its time, the forced frame of the same scene
 // (as many points) is submitted bare and read back in a grid of its own, as BM_GlSubmitForcedFrame does:
 // "bare_ms" is that, and "own_ms", the tick less it, is the window's own work, both measured side by side in the
-// same conditions; "paint_ms" is the part of the tick spent in the repaints.
+// same conditions; "paint_ms" is the part of the tick spent in the repaints. "own_cpu_ms" is the same difference
+// in processor time of the window's thread alone, which waits for no other thread and is less moved by the load
+// of a shared machine.
 void BM_WorstCaseTickInWindow(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon);
@@ -128,22 +139,29 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     const WaterModel stirred = water;
     QImage bareImage(kViewSide, kViewSide, QImage::Format_RGB32);
     using Clock = std::chrono::steady_clock;
+    double tickCpuSeconds = 0.0;
+    double bareCpuSeconds = 0.0;
     double tickSeconds = 0.0;
     double bareSeconds = 0.0;
     double paintSeconds = 0.0;
     std::int64_t ticks = 0;
     for (auto _ : state) {
         flagEveryNode(water.mesh());
+        const double startCpu = mainThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         form.tick();
         const Clock::time_point mid = Clock::now();
         QCoreApplication::processEvents();
         const Clock::time_point ticked = Clock::now();
+        const double tickedCpu = mainThreadCpuSeconds();
         paintSeconds += std::chrono::duration<double>(ticked - mid).count();
         bare.draw(forced);
         bare.readRows(bareImage, 0, kDrawnCells * kCellPixels);
         benchmark::DoNotOptimize(bareImage.constBits());
         const Clock::time_point bareDone = Clock::now();
+        const double bareDoneCpu = mainThreadCpuSeconds();
+        tickCpuSeconds += tickedCpu - startCpu;
+        bareCpuSeconds += bareDoneCpu - tickedCpu;
         const double tick = std::chrono::duration<double>(ticked - start).count();
         state.SetIterationTime(tick);
         tickSeconds += tick;
@@ -156,6 +174,7 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     state.counters["bare_ms"] = bareSeconds * perTick;
     state.counters["paint_ms"] = paintSeconds * perTick;
     state.counters["own_ms"] = (tickSeconds - bareSeconds) * perTick;
+    state.counters["own_cpu_ms"] = (tickCpuSeconds - bareCpuSeconds) * perTick;
     const std::string readout = form.model().label2();
     state.SetLabel("items are drawn pixels; last readout " + readout.substr(0, readout.find('\r')));
 }

@@ -41,7 +41,9 @@ awk '$1 ~ /^BM_WorstCaseTickInWindow.*_median$/ && $3 == "ms" {
 # What of the worst tick is the window's own: the tick less the bare submission and read-back of as many points,
 # measured side by side in the same run.
 awk '$1 ~ /^BM_WorstCaseTickInWindow.*_median$/ {
-       for (i = 1; i <= NF; ++i) { if ($i ~ /^own_ms=/) own = $i; if ($i ~ /^bare_ms=/) bare = $i }
-       sub("own_ms=", "", own); sub("bare_ms=", "", bare)
-       printf "window tick, worst case, own work: %s ms median (bare submission and read-back %s ms)\n", own, bare
+       for (i = 1; i <= NF; ++i) {
+         if ($i ~ /^own_ms=/) own = $i; if ($i ~ /^own_cpu_ms=/) cpu = $i; if ($i ~ /^bare_ms=/) bare = $i
+       }
+       sub("own_ms=", "", own); sub("own_cpu_ms=", "", cpu); sub("bare_ms=", "", bare)
+       printf "window tick, worst case, own work: %s ms median, %s ms of its thread'"'"'s processor time (bare submission and read-back %s ms)\n", own, cpu, bare
      }' "$results"
