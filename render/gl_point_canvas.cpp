@@ -55,6 +55,7 @@ bool GlPointCanvas::create()
     m_image = QImage(kViewSide, kViewSide, QImage::Format_RGB32);
     readGridRows(*m_gl, m_image, 0, kViewSide);
     m_drawn.assign(static_cast<std::size_t>(kViewSide) * kViewSide, kNoColour);
+    m_cellKnown.assign(static_cast<std::size_t>(kGridCells) * kGridCells, 1);
     return true;
 }
 
@@ -71,6 +72,7 @@ void GlPointCanvas::destroy()
     m_gl = nullptr;
     m_image = QImage();
     m_drawn.clear();
+    m_cellKnown.clear();
 }
 
 GlPointCanvas::DrawnColour GlPointCanvas::drawnColour(const FramePoint &point)
@@ -82,6 +84,7 @@ GlPointCanvas::DrawnColour GlPointCanvas::drawnColour(const FramePoint &point)
 void GlPointCanvas::beginFrame()
 {
     m_changed = QRect();
+    m_comparedCells = 0;
     if (!m_context)
         return;
     m_context->makeCurrent(m_surface.get());
@@ -96,7 +99,19 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
         return;
     const int left = kCellPixels * a;
     const int top = kCellPixels * b;
-    bool changed = false;
+    std::uint8_t &known = cellKnown(a, b);
+    if (m_comparedCells >= kComparedCellsPerFrame) {
+        for (const FramePoint &point : points) {
+            m_gl->glColor3f(point.red, point.green, point.blue);
+            m_gl->glVertex2f(point.x, point.y);
+        }
+        known = 0;
+        m_changed |= QRect(left, top, kCellPixels, kCellPixels);
+        return;
+    }
+    ++m_comparedCells;
+    // A cell not known changes whatever its colours; drawn whole, it is known from now on.
+    bool changed = known == 0;
     const FramePoint *point = points.data();
     for (int x = left; x < left + kCellPixels; ++x) {
         DrawnColour *drawn = &drawnAt(x, top);
@@ -108,6 +123,7 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
             drawn[dy] = colour;
         }
     }
+    known = 1;
     if (changed)
         m_changed |= QRect(left, top, kCellPixels, kCellPixels);
 }
@@ -121,11 +137,14 @@ void GlPointCanvas::drawPoint(const FramePoint &point)
     int x = 0, y = 0;
     if (!pixelOfPoint(point, x, y))
         return;
-    DrawnColour &drawn = drawnAt(x, y);
+    // One pixel cannot make its cell known: in a cell not known every point is a change.
     const DrawnColour colour = drawnColour(point);
-    if (drawn == colour)
-        return;
-    drawn = colour;
+    DrawnColour &drawn = drawnAt(x, y);
+    if (cellKnown(x / kCellPixels, y / kCellPixels) != 0) {
+        if (drawn == colour)
+            return;
+        drawn = colour;
+    }
     m_changed |= QRect(x, y, 1, 1);
 }
 

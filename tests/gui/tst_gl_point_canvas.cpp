@@ -173,6 +173,45 @@ private slots:
         QCOMPARE(canvas.endFrame(), QRect());
     }
 
+    // Past a number of cells a frame stops comparing and counts the rest as changed: two full frames in different
+    // colours leave the second in the image everywhere, the same full frame again still reads back what it did not
+    // compare, and a small frame drawn twice, once its cells are known again, changes nothing the second time.
+    void busyFramesAreReadBackWhole()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        const auto fullFrame = [&](std::int16_t red) {
+            canvas.beginFrame();
+            std::array<FramePoint, kCellArea> cell{};
+            for (int a = 0; a < kDrawnCells; ++a)
+                for (int b = 0; b < kDrawnCells; ++b) {
+                    for (int i = 0; i < kCellArea; ++i)
+                        cell[i] = pointAt(5 * a + i / 5, 5 * b + i % 5, red, 100, 50);
+                    canvas.drawCell(a, b, cell);
+                }
+            return canvas.endFrame();
+        };
+        const QRect drawnArea(0, 0, 5 * kDrawnCells, 5 * kDrawnCells);
+        QCOMPARE(fullFrame(200), drawnArea);
+        QCOMPARE(fullFrame(40), drawnArea);
+        int wrong = 0;
+        for (int x = 0; x < 5 * kDrawnCells; ++x)
+            for (int y = 0; y < 5 * kDrawnCells; ++y)
+                wrong += !channelMatches(qRed(canvas.image().pixel(x, y)), 40);
+        QCOMPARE(wrong, 0);
+        QVERIFY(!fullFrame(40).isEmpty());
+        std::array<FramePoint, kCellArea> last{};
+        for (int i = 0; i < kCellArea; ++i)
+            last[i] = pointAt(390 + i / 5, 390 + i % 5, 40, 100, 50);
+        for (int frame = 0; frame < 2; ++frame) {
+            canvas.beginFrame();
+            canvas.drawCell(78, 78, last);
+            const QRect changed = canvas.endFrame();
+            if (frame == 1)
+                QCOMPARE(changed, QRect());
+        }
+    }
+
     // The warm-up draws into a buffer of its own: the grid keeps what it had, and nothing of a full frame's
     // points shows up in it.
     void warmUpLeavesTheGridAlone()
