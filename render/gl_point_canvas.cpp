@@ -154,10 +154,16 @@ QRect GlPointCanvas::endFrame()
         return {};
     m_gl->glEnd();
     if (m_changed.isEmpty()) {
-        // Nothing to read back: the frame still goes to be drawn now, not piled up with the next ones.
-        m_gl->glFlush();
+        // Nothing to read back. Handing every such frame over to be drawn at once would wake all the rasterizer
+        // threads 20 times a second on a calm surface; a few frames are handed over together instead, which keeps
+        // what the driver holds back small.
+        if (++m_framesHeldBack >= kFramesHeldBack) {
+            m_gl->glFlush();
+            m_framesHeldBack = 0;
+        }
         return {};
     }
+    m_framesHeldBack = 0;
     // Reading the rows back waits for the drawing to finish.
     readGridRows(*m_gl, m_image, m_changed.top(), m_changed.height());
     return m_changed;

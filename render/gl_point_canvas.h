@@ -44,8 +44,9 @@ public:
     void drawCell(int a, int b, std::span<const FramePoint, kCellArea> points);
     /// Draws one point; its position may name any pixel of the grid, or none.
     void drawPoint(const FramePoint &point);
-    /// Ends the frame with glEnd and hands it over to be drawn. When the frame gave any pixel a colour other than
-    /// the one last drawn there, waits until it is drawn and reads the rows it changed back into image().
+    /// Ends the frame with glEnd. When the frame gave any pixel a colour other than the one last drawn there, waits
+    /// until it is drawn and reads the rows it changed back into image(); an unchanged frame is handed over to be
+    /// drawn with the next few unchanged ones.
     /// Returns the grid pixels whose colour may have changed, empty when none has.
     QRect endFrame();
     /// Draws a full frame's worth of points into a scratch buffer of the grid's kind, never shown, and reads it
@@ -75,6 +76,9 @@ private:
     /// more than it saves, so the cells past this many count as changed and as not known until drawn again.
     static constexpr int kComparedCellsPerFrame = 1024;
 
+    /// Unchanged frames handed over to be drawn together.
+    static constexpr int kFramesHeldBack = 8;
+
     static DrawnColour drawnColour(const FramePoint &point);
     DrawnColour &drawnAt(int x, int y) { return m_drawn[static_cast<std::size_t>(x) * kViewSide + y]; }
     std::uint8_t &cellKnown(int a, int b) { return m_cellKnown[static_cast<std::size_t>(a) * kGridCells + b]; }
@@ -91,6 +95,8 @@ private:
     std::vector<std::uint8_t> m_cellKnown;
     /// Cells compared in the frame being drawn.
     int m_comparedCells = 0;
+    /// Unchanged frames since the last one handed over to be drawn.
+    int m_framesHeldBack = 0;
     /// The pixels of the frame being drawn whose colour changed.
     QRect m_changed;
 };
