@@ -207,13 +207,15 @@ bool Form1::load()
     setWindowTitle(QStringLiteral("Waves"));
     m_model.initMesh();
     m_timer1.start();
+    // The first tick is a timer interval away; OpenGL gets ready for it in that wait, not in the tick.
+    m_picture1->warmUpGL();
     return true;
 }
 
 void Form1::tick()
 {
     m_model.setRainChecked(m_check1->checkState() == Qt::Checked);
-    m_model.tick(&m_clock, m_picture1, *m_graphs);
+    m_model.tick(&m_clock, *m_picture1, *m_graphs);
     m_label3->setText(QString::fromStdString(m_model.label3()));
     m_label2->setText(QString::fromStdString(m_model.label2()));
     m_graphs->show();

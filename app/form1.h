@@ -52,6 +52,8 @@ public:
     /// The water, the parameters and the readout texts behind the controls; window tests compare them with
     /// what the controls did.
     const Form1Model &model() const { return m_model; }
+    /// The same to change: benchmarks put a stirred surface into the window between its ticks.
+    Form1Model &model() { return m_model; }
     /// The frame clock, `Timer1`: 50 ms, started at the end of start-up. Window tests stop it to run the ticks
     /// themselves, and check that start-up starts it and closing stops it.
     QTimer &timer1() { return m_timer1; }

@@ -1,5 +1,7 @@
 #include "app/form1_model.h"
 
+#include <utility>
+
 namespace waves {
 
 namespace {
@@ -23,7 +25,14 @@ void Form1Model::setStartParameters()
 void Form1Model::drawMesh(bool forceRefresh)
 {
     const std::int32_t drawnPixels =
-        m_renderer.drawMesh(m_water.mesh(), m_water.heightMap(), m_planes, m_distortion, forceRefresh);
+        m_renderer.drawMesh(m_water.mesh(), std::as_const(m_water).heightMap(), m_planes, m_distortion, forceRefresh);
+    m_label3 = std::to_string(drawnPixels);
+}
+
+void Form1Model::drawMesh(bool forceRefresh, FrameSink &sink)
+{
+    const std::int32_t drawnPixels = m_renderer.drawMesh(m_water.mesh(), std::as_const(m_water).heightMap(), m_planes,
+                                                         m_distortion, forceRefresh, sink);
     m_label3 = std::to_string(drawnPixels);
 }
 
@@ -32,12 +41,11 @@ void Form1Model::drawgraph(GraphPixelSink &graphs) const
     waves::drawgraph(m_water.heightMap(), m_water.curX(), m_water.curY(), graphs);
 }
 
-void Form1Model::tick(TickClock *clock, FramePresenter *presenter, GraphPixelSink &graphs)
+template <typename DrawAndPresent>
+void Form1Model::tickAround(TickClock *clock, GraphPixelSink &graphs, DrawAndPresent &&drawAndPresent)
 {
     std::uint32_t t0 = readClock(clock);
-    drawMesh(false);
-    if (presenter)
-        presenter->present(points());
+    drawAndPresent();
     std::uint32_t t1 = readClock(clock);
     // Unsigned differences stay right across the counter's wrap.
     m_label2 = "D: " + std::to_string(t1 - t0) + "\r\n";
@@ -51,6 +59,29 @@ void Form1Model::tick(TickClock *clock, FramePresenter *presenter, GraphPixelSin
     drawgraph(graphs);
     if (m_rainChecked)
         dropRain();
+}
+
+void Form1Model::tick(TickClock *clock, FramePresenter *presenter, GraphPixelSink &graphs)
+{
+    tickAround(clock, graphs, [&] {
+        drawMesh(false);
+        if (presenter)
+            presenter->present(points());
+    });
+}
+
+void Form1Model::tick(TickClock *clock, StreamedPresenter &presenter, GraphPixelSink &graphs)
+{
+    tickAround(clock, graphs, [&] {
+        presenter.beginFrame();
+        try {
+            drawMesh(false, presenter);
+        } catch (...) {
+            presenter.endFrame();
+            throw;
+        }
+        presenter.endFrame();
+    });
 }
 
 } // namespace waves

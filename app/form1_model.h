@@ -29,6 +29,16 @@ public:
     virtual void present(std::span<const FramePoint> points) = 0;
 };
 
+/// Puts a frame on screen while it is computed, inside the timed drawing of a tick: the frame begins, its cells
+/// arrive run by run (FrameSink::drawCells), over what earlier frames left, and it ends.
+class StreamedPresenter : public FrameSink {
+public:
+    /// A frame begins; its cells follow.
+    virtual void beginFrame() = 0;
+    /// The frame is complete; also called when computing it failed part way, before the error goes on.
+    virtual void endFrame() = 0;
+};
+
 /// Everything the window owns apart from its widgets: the water, the picture planes, the renderer,
 /// the slider parameters and the readout texts, with the handlers and the frame cycle acting on them.
 class Form1Model {
@@ -54,9 +64,14 @@ public:
     /// One frame cycle: draw (presented inside the timing), simulate, write the timing readout, plot the graphs,
     /// then rain when "Rain" is checked.
     void tick(TickClock *clock, FramePresenter *presenter, GraphPixelSink &graphs);
+    /// The same cycle with the frame's points handed to the presenter as they are computed, not kept: points()
+    /// stays empty.
+    void tick(TickClock *clock, StreamedPresenter &presenter, GraphPixelSink &graphs);
 
     /// One frame alone; the points go to points() and the count to label3().
     void drawMesh(bool forceRefresh);
+    /// One frame alone, its points handed to the sink as they are computed; the count goes to label3().
+    void drawMesh(bool forceRefresh, FrameSink &sink);
     /// The graphs alone.
     void drawgraph(GraphPixelSink &graphs) const;
     /// One rain fall alone.
@@ -95,6 +110,10 @@ public:
     const std::string &label3() const { return m_label3; }
 
 private:
+    /// The cycle around its drawing, which draws the frame and puts it on screen.
+    template <typename DrawAndPresent>
+    void tickAround(TickClock *clock, GraphPixelSink &graphs, DrawAndPresent &&drawAndPresent);
+
     Variant m_variant;
     RandomSource &m_random;
     WaterModel m_water;

@@ -15,7 +15,9 @@ GraphBox::GraphBox(const QString &name, QSize size, QWidget *parent) : QWidget(p
 
 void GraphBox::clear()
 {
-    m_image.fill(palette().color(QPalette::Window));
+    m_plot.background = palette().color(QPalette::Window).rgb();
+    m_plot.pixels.clear();
+    m_image.fill(m_plot.background);
 }
 
 void GraphBox::setPixel(int x, int y)
@@ -23,6 +25,16 @@ void GraphBox::setPixel(int x, int y)
     if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
         return;
     m_image.setPixel(x, y, qRgb(0, 0, 0));
+    m_plot.pixels.emplace_back(x, y);
+}
+
+void GraphBox::showPlot()
+{
+    // The same background and the same pixels make the same picture.
+    if (m_plot == m_shownPlot)
+        return;
+    m_shownPlot = m_plot;
+    update();
 }
 
 void GraphBox::paintEvent(QPaintEvent *)

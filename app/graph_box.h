@@ -3,10 +3,12 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 namespace waves {
 
 /// A picture box that the cross-section graphs are plotted on: cleared to its background, then single pixels.
-/// What is plotted stays until the next clear, and is repainted from memory.
+/// What is plotted stays until the next clear, and is repainted from memory when it is shown.
 class GraphBox : public QWidget {
     Q_OBJECT
 
@@ -18,12 +20,24 @@ public:
     void clear();
     /// Pixel (x, y) black; positions outside the box are left out.
     void setPixel(int x, int y);
+    /// Puts what was plotted since the last clear on screen; when it is what the box shows already, nothing is
+    /// painted again.
+    void showPlot();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// What a plot is made of: the background it was cleared to and the pixels set black, in order.
+    struct Plot {
+        QRgb background = 0;
+        std::vector<QPoint> pixels;
+        bool operator==(const Plot &) const = default;
+    };
+
     QImage m_image;
+    Plot m_plot;
+    Plot m_shownPlot;
 };
 
 } // namespace waves

@@ -10,8 +10,8 @@ void GraphPlot::clearGraphs()
 
 void GraphPlot::show()
 {
-    m_rowBox.update();
-    m_columnBox.update();
+    m_rowBox.showPlot();
+    m_columnBox.showPlot();
 }
 
 } // namespace waves

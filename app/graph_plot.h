@@ -17,7 +17,7 @@ public:
     void setRowPixel(int x, int y) override { m_rowBox.setPixel(x, y); }
     /// A black pixel of the column graph; outside the 50 x 399 box it is left out.
     void setColumnPixel(int x, int y) override { m_columnBox.setPixel(x, y); }
-    /// Repaints both boxes with what was plotted.
+    /// Puts what was plotted on screen in both boxes; a box whose plot is unchanged is not painted again.
     void show();
 
 private:

@@ -3,6 +3,7 @@
 #include "render/image_planes.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace waves {
@@ -32,23 +33,36 @@ void Picture1View::closeGL()
     m_canvas.destroy();
 }
 
-void Picture1View::present(std::span<const FramePoint> points)
+void Picture1View::beginFrame()
 {
-    m_canvas.drawPoints(points);
-    update();
+    m_canvas.beginFrame();
 }
 
-void Picture1View::paintEvent(QPaintEvent *)
+void Picture1View::drawCells(int a, int firstCell, int endCell, std::span<const FramePoint> points)
+{
+    for (int b = firstCell; b < endCell; ++b)
+        m_canvas.drawCell(a, b, points.subspan(static_cast<std::size_t>(b - firstCell) * kCellArea).first<kCellArea>());
+}
+
+void Picture1View::endFrame()
+{
+    const QRect changed = m_canvas.endFrame();
+    // The view's pixels are the grid's: only what the frame changed is painted again.
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+void Picture1View::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QImage &grid = m_canvas.image();
     if (grid.isNull()) {
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(event->rect(), Qt::black);
         return;
     }
     // Without smoothing each grid pixel covers whole device pixels on a scaled screen: no gaps, no blending.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), grid);
+    painter.drawImage(event->rect(), grid, event->rect());
 }
 
 void Picture1View::mousePressEvent(QMouseEvent *event)

@@ -11,7 +11,7 @@ namespace waves {
 /// `Picture1`, the water view: the 400 x 400 pixel grid drawn with OpenGL into a persistent offscreen buffer,
 /// shown pixel for pixel (each grid pixel widened to whole device pixels on a scaled screen), and the pointer
 /// events over it.
-class Picture1View : public QWidget, public FramePresenter {
+class Picture1View : public QWidget, public StreamedPresenter {
     Q_OBJECT
 
 public:
@@ -21,13 +21,18 @@ public:
 
     /// Creates the view's OpenGL context and makes it current; false when no usable context can be had.
     bool initGL();
+    /// Prepares OpenGL for the first frame without showing anything: see GlPointCanvas::warmUp.
+    void warmUpGL() { m_canvas.warmUp(); }
     /// Lets go of the context and deletes it; the view shows black from then on. Only the first call does
     /// anything, and no OpenGL call follows it.
     void closeGL();
 
-    /// Draws a frame's points into the grid, inside the caller's timing, and asks for the view to be repainted;
-    /// nothing without a context.
-    void present(std::span<const FramePoint> points) override;
+    /// A frame's drawing into the grid, inside the caller's timing, as the renderer computes it: the frame begins,
+    /// its cells are drawn as they come, and at its end the pixels it changed are asked to be repainted. Nothing
+    /// without a context.
+    void beginFrame() override;
+    void drawCells(int a, int firstCell, int endCell, std::span<const FramePoint> points) override;
+    void endFrame() override;
 
 signals:
     /// A button went down over the view, at a position in view pixels.

@@ -5,6 +5,7 @@
 #include "app/identity.h"
 #include "app/steady_clock.h"
 #include "app/window_system.h"
+#include "render/gl_rasterizer_threads.h"
 #include "render/picture_loader.h"
 #include "sim/random_source.h"
 
@@ -44,6 +45,7 @@ int runProgram(int argc, char **argv, Variant variant)
     std::string programPath = argc > 0 && argv[0] ? argv[0] : std::string(variantName(variant));
     int toolkitArgc = 1;
     char *toolkitArgv[] = {programPath.data(), nullptr};
+    chooseRasterizerThreads();
     const std::unique_ptr<QApplication> application = startWindowSystem(toolkitArgc, toolkitArgv, variantName(variant));
     QApplication::setApplicationName(applicationName(variant));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));

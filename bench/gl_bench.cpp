@@ -1,24 +1,36 @@
 // The frame put on screen: the OpenGL submission of a full frame of points, and the whole worst-case tick of the
 // running window. Needs a display with OpenGL; run under Xvfb with Mesa (scripts/bench.sh does).
-#include "app/graph_box.h"
-#include "app/graph_plot.h"
-#include "app/picture1_view.h"
+#include "app/form1.h"
 #include "app/steady_clock.h"
-#include "render/gl_point_canvas.h"
+#include "render/gl_rasterizer_threads.h"
 #include "tests/support/offscreen_grid.h"
+#include "tests/support/scene_picture.h"
+#include "tests/support/seeded_random_source.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/wave_scene.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QImage>
-#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace waves {
 namespace {
+
+// Processor time of the calling thread so far.
+double mainThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The points of a forced frame of the lagoon scene.
 std::vector<FramePoint> forcedFramePoints()
@@ -30,18 +42,21 @@ std::vector<FramePoint> forcedFramePoints()
 }
 
 // Immediate mode, one glBegin/glEnd pair with a colour and a vertex per point, as every frame is drawn, and the
-// read-back that waits until the points are really in the grid.
+// read-back of the rows they drew, which waits until the points are really in the grid: the bare OpenGL work of
+// a full frame.
 void BM_GlSubmitForcedFrame(benchmark::State &state)
 {
     const std::vector<FramePoint> points = forcedFramePoints();
-    GlPointCanvas canvas;
-    if (!canvas.create()) {
+    OffscreenGrid grid;
+    if (!grid.create()) {
         state.SkipWithError("no OpenGL context");
         return;
     }
+    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
     for (auto _ : state) {
-        canvas.drawPoints(points);
-        benchmark::DoNotOptimize(canvas.image().constBits());
+        grid.draw(points);
+        grid.readRows(image, 0, kDrawnCells * kCellPixels);
+        benchmark::DoNotOptimize(image.constBits());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
     state.SetLabel("items are points");
@@ -70,72 +85,112 @@ void BM_GlReadBack(benchmark::State &state)
         state.SkipWithError("no OpenGL context");
         return;
     }
+    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
     for (auto _ : state) {
-        const QImage image = grid.image();
+        grid.readRows(image);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kViewSide) * kViewSide);
     state.SetLabel("items are grid pixels");
 }
 
-// The window's frame cycle, as Form1 runs it, on the window's own view, graph boxes and readout labels, shown
-// on screen, with "Rain" checked and every node marked before each tick so that every cell is redrawn: draw and
-// present with OpenGL, simulate, readouts, graphs, rain; then the repaints the tick asked for.
+// The window's frame cycle in the program's own window, Form1, loaded from the scene picture and shown on screen,
+// with "Rain" checked, the water of the stirred lagoon scene and every node marked before each tick so that
+// every cell is redrawn: draw and present with OpenGL, simulate, readouts, graphs, rain; then the repaints the
+// tick asked for. The time is the tick's. After each tick, outside its time, the forced frame of the same scene
+// (as many points) is submitted bare and read back in a grid of its own, as BM_GlSubmitForcedFrame does:
+// "bare_ms" is that, and "own_ms", the tick less it, is the window's own work, both measured side by side in the
+// same conditions; "paint_ms" is the part of the tick spent in the repaints. "own_cpu_ms" is the same difference
+// in processor time of the window's thread alone, which waits for no other thread and is less moved by the load
+// of a shared machine.
 void BM_WorstCaseTickInWindow(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon);
-    Form1Model &model = scene.model();
-    QWidget window;
-    window.setFixedSize(485, 549);
-    auto *view = new Picture1View(&window);
-    view->move(16, 16);
-    auto *rowBox = new GraphBox(QStringLiteral("Picture2"), QSize(399, 50), &window);
-    rowBox->move(16, 424);
-    auto *columnBox = new GraphBox(QStringLiteral("Picture3"), QSize(50, 399), &window);
-    columnBox->move(424, 16);
-    auto *label2 = new QLabel(&window);
-    label2->setGeometry(416, 424, 73, 33);
-    auto *label3 = new QLabel(&window);
-    label3->setGeometry(416, 456, 89, 17);
-    GraphPlot graphs(*rowBox, *columnBox);
-    window.show();
-    if (!view->initGL()) {
+    const std::vector<FramePoint> forced = forcedFramePoints();
+    const TemporaryFolder folder("waves-bench");
+    if (!writeScenePicture(folder.path() / Form1::kPictureFile)) {
+        state.SkipWithError("cannot write the scene picture");
+        return;
+    }
+    const QString startFolder = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(folder.path().string()));
+    SeededRandomSource random(1);
+    SteadyClock clock;
+    Form1 form(Variant::Lagoon, random, clock);
+    const bool loaded = form.load();
+    QDir::setCurrent(startFolder);
+    OffscreenGrid bare;
+    if (!loaded || !bare.create()) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    SteadyClock clock;
-    model.setRainChecked(true);
-    model.pointerMoved(200.0f, 200.0f);
-    const Mesh stirred = scene.water().mesh();
+    // The window's own timer would run ticks of its own in the repaints.
+    form.timer1().stop();
+    auto *rain = form.findChild<QCheckBox *>(QStringLiteral("Check1"));
+    if (!rain) {
+        state.SkipWithError("no \"Rain\" check box");
+        return;
+    }
+    rain->setChecked(true);
+    QCoreApplication::processEvents();
+    WaterModel &water = form.model().water();
+    water = scene.water();
+    water.pointerMove(200.0f, 200.0f);
+    const WaterModel stirred = water;
+    QImage bareImage(kViewSide, kViewSide, QImage::Format_RGB32);
+    using Clock = std::chrono::steady_clock;
+    double tickCpuSeconds = 0.0;
+    double bareCpuSeconds = 0.0;
+    double tickSeconds = 0.0;
+    double bareSeconds = 0.0;
+    double paintSeconds = 0.0;
     std::int64_t ticks = 0;
     for (auto _ : state) {
-        scene.flagEveryNode();
-        model.tick(&clock, view, graphs);
-        label3->setText(QString::fromStdString(model.label3()));
-        label2->setText(QString::fromStdString(model.label2()));
-        graphs.show();
+        flagEveryNode(water.mesh());
+        const double startCpu = mainThreadCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        form.tick();
+        const Clock::time_point mid = Clock::now();
         QCoreApplication::processEvents();
-        if (++ticks % 256 == 0) {
-            state.PauseTiming();
-            scene.water().mesh() = stirred;
-            state.ResumeTiming();
-        }
+        const Clock::time_point ticked = Clock::now();
+        const double tickedCpu = mainThreadCpuSeconds();
+        paintSeconds += std::chrono::duration<double>(ticked - mid).count();
+        bare.draw(forced);
+        bare.readRows(bareImage, 0, kDrawnCells * kCellPixels);
+        benchmark::DoNotOptimize(bareImage.constBits());
+        const Clock::time_point bareDone = Clock::now();
+        const double bareDoneCpu = mainThreadCpuSeconds();
+        tickCpuSeconds += tickedCpu - startCpu;
+        bareCpuSeconds += bareDoneCpu - tickedCpu;
+        const double tick = std::chrono::duration<double>(ticked - start).count();
+        state.SetIterationTime(tick);
+        tickSeconds += tick;
+        bareSeconds += std::chrono::duration<double>(bareDone - ticked).count();
+        if (++ticks % 256 == 0)
+            water = stirred;
     }
-    view->closeGL();
     state.SetItemsProcessed(state.iterations() * kMaxFramePoints);
-    state.SetLabel("items are drawn pixels; last readout " + model.label2().substr(0, model.label2().find('\r')));
+    const double perTick = ticks > 0 ? 1000.0 / static_cast<double>(ticks) : 0.0;
+    state.counters["bare_ms"] = bareSeconds * perTick;
+    state.counters["paint_ms"] = paintSeconds * perTick;
+    state.counters["own_ms"] = (tickSeconds - bareSeconds) * perTick;
+    state.counters["own_cpu_ms"] = (tickCpuSeconds - bareCpuSeconds) * perTick;
+    const std::string readout = form.model().label2();
+    state.SetLabel("items are drawn pixels; last readout " + readout.substr(0, readout.find('\r')));
 }
 
 BENCHMARK(BM_GlSubmitForcedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlImmediateForcedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlReadBack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorstCaseTickInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstCaseTickInWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace waves
 
 int main(int argc, char **argv)
 {
+    // OpenGL as the programs have it.
+    waves::chooseRasterizerThreads();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

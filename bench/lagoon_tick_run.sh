@@ -2,7 +2,8 @@
 # Runs lagoon under X with "Rain" checked and the pointer dragged round the view without a pause, and reports
 # how many frame cycles ran, how long they took and how much memory the program held. The cycles are counted
 # and timed from outside, by uprobes on the window's tick, the frame drawing, its presentation and the
-# simulation step, so the program runs unchanged. Needs root (perf probe), xdotool and a display with OpenGL:
+# simulation step, so the program runs unchanged; the frame clock's readings give the values that the "D:" and
+# "S:" readouts showed. Needs root (perf probe), xdotool and a display with OpenGL:
 #   tests/gui/with_xvfb.sh -- bench/lagoon_tick_run.sh LAGOON PICTURE [SECONDS] [SCREENSHOT]
 set -euo pipefail
 
@@ -22,20 +23,34 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One entry and one return probe for each timed function, found by its mangled name.
+# One entry and one return probe for each timed function, found by its mangled name: the first of the names given
+# that the program has.
 probe() {
-  local name="$1" symbol="$2" address
-  address="$(nm "$lagoon" | awk -v s="$symbol" '$3 == s && !found { sub(/^0+/, "", $1); print "0x" $1; found = 1 }')"
-  [ "$address" != "" ] && [ "$address" != "0x" ] || { echo "no symbol $symbol in $lagoon" >&2; exit 1; }
+  local name="$1" symbol address=""
+  shift
+  for symbol in "$@"; do
+    address="$(nm "$lagoon" | awk -v s="$symbol" '$3 == s && !found { sub(/^0+/, "", $1); print "0x" $1; found = 1 }')"
+    [ -n "$address" ] && break
+  done
+  [ "$address" != "" ] && [ "$address" != "0x" ] || { echo "no symbol $* in $lagoon" >&2; exit 1; }
   perf probe -x "$lagoon" -a "${name}=${address}" -a "${name}=${address}%return" >/dev/null 2>&1 ||
     { echo "cannot probe $symbol" >&2; exit 1; }
 }
 perf probe -q -d 'probe_lagoon:*' 2>/dev/null || true
 probe tick _ZN5waves5Form14tickEv
-probe draw _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsb
-probe gl _ZN5waves13GlPointCanvas10drawPointsESt4spanIKNS_10FramePointELm18446744073709551615EE
+# The frame's drawing: its pixel logic, and with it the OpenGL calls where each point is submitted as it is computed;
+# then its presentation: the OpenGL calls of a kept frame, or the end of a streamed one (the wait and the read-back).
+probe draw _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsbRNS_9FrameSinkE \
+  _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsb
+probe gl _ZN5waves13GlPointCanvas8endFrameEv _ZN5waves12Picture1View7presentESt4spanIKNS_10FramePointELm18446744073709551615EE
 probe simulate _ZN5waves10WaterModel12simulateMeshEv
 probe move _ZN5waves10WaterModel11pointerMoveEff
+# The readings of the frame clock, for the "D:" and "S:" readouts: a tick reads it before and after drawing,
+# then before and after the simulation.
+clock="$(nm "$lagoon" | awk '$3 == "_ZN5waves11SteadyClock12millisecondsEv" && !found { sub(/^0+/, "", $1); print "0x" $1; found = 1 }')"
+[ -n "$clock" ] && [ "$clock" != "0x" ] || { echo "no frame clock in $lagoon" >&2; exit 1; }
+perf probe -x "$lagoon" -a "probe_lagoon:clock=${clock}%return ms=\$retval:u32" >/dev/null 2>&1 ||
+  { echo "cannot probe the frame clock" >&2; exit 1; }
 
 cp "$picture" "$work/tmp400.bmp"
 (cd "$work" && exec "$lagoon" >"$work/stdout" 2>"$work/stderr") &
@@ -75,8 +90,13 @@ recorder=""
 
 echo "pointer moves: $step in $seconds s"
 echo "resident set: ${rss_before} kB when the drag began, ${rss_after} kB at its end, peak ${peak} kB"
-perf script -i "$work/perf.data" -F time,event 2>/dev/null | awk -v seconds="$seconds" '
+perf script -i "$work/perf.data" -F time,event,trace 2>/dev/null | awk -v seconds="$seconds" '
   { sub(":", "", $1); t = $1 * 1000; e = $2; sub("probe_lagoon:", "", e); sub(":", "", e) }
+  e == "clock__return" { for (i = 3; i <= NF; ++i) if ($i ~ /^ms=/) { ms = $i; sub("ms=", "", ms) }
+                         if (inTick) reading[++readings] = ms + 0; next }
+  e == "tick" { inTick = 1; readings = 0 }
+  e == "tick__return" && inTick && readings >= 4 { inTick = 0; d = reading[2] - reading[1]; s = reading[4] - reading[3]
+                         shownD[d]++; shownS[s]++; if (d > maxD) maxD = d; if (s > maxS) maxS = s }
   e ~ /__return$/ { name = substr(e, 1, length(e) - 8); if (name in open) { d = t - open[name]; delete open[name];
                  n[name]++; sum[name] += d; if (d > max[name]) max[name] = d; all[name, n[name]] = d } ; next }
   { open[e] = t; if (e == "tick") ticks[++tickCount] = t; if (e == "move") { if (firstMove == "") firstMove = t; lastMove = t } }
@@ -92,4 +112,8 @@ perf script -i "$work/perf.data" -F time,event 2>/dev/null | awk -v seconds="$se
       for (i = 2; i <= count; ++i) { x = v[i]; j = i - 1; while (j > 0 && v[j] > x) { v[j + 1] = v[j]; --j } v[j + 1] = x }
       if (count > 0) printf "  %-8s median %.3f ms, max %.3f ms, mean %.3f ms (%d calls)\n", name, v[int((count + 1) / 2)], max[name], sum[name] / count, count
     }
+    line = ""; for (k = 0; k <= maxD; ++k) if (k in shownD) line = line sprintf(" %d ms x%d", k, shownD[k])
+    printf "readout D: seen%s\n", line
+    line = ""; for (k = 0; k <= maxS; ++k) if (k in shownS) line = line sprintf(" %d ms x%d", k, shownS[k])
+    printf "readout S: seen%s\n", line
   }'

@@ -1,7 +1,10 @@
-// The simulation step: every velocity, every height, then the interpolation into the 400 x 400 height map.
+// The simulation step: every velocity, every height, then the interpolation into the 400 x 400 height map; the
+// step on a calm surface, which leaves the height map as it is.
 #include "tests/support/wave_scene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 namespace waves {
 namespace {
@@ -19,13 +22,27 @@ void BM_SimulateMesh(benchmark::State &state)
     std::int64_t steps = 0;
     for (auto _ : state) {
         water.simulateMesh();
-        benchmark::DoNotOptimize(water.heightMap().column(0));
+        benchmark::DoNotOptimize(std::as_const(water).heightMap().column(0));
         benchmark::ClobberMemory();
         if (++steps % kStepsBeforeRestore == 0) {
             state.PauseTiming();
             water.mesh() = stirred;
             state.ResumeTiming();
         }
+    }
+    state.SetItemsProcessed(state.iterations() * kSimulatedNodes);
+    state.SetLabel("items are simulated nodes");
+}
+
+// A calm surface, as after start-up: no height changes, so the step leaves the height map as it is.
+void BM_SimulateCalmMesh(benchmark::State &state)
+{
+    WaveScene scene(Variant::Lagoon, {.rounds = 0, .flagEveryNode = false});
+    WaterModel &water = scene.water();
+    for (auto _ : state) {
+        water.simulateMesh();
+        benchmark::DoNotOptimize(std::as_const(water).heightMap().column(0));
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSimulatedNodes);
     state.SetLabel("items are simulated nodes");
@@ -45,6 +62,7 @@ void BM_Interpolate(benchmark::State &state)
 }
 
 BENCHMARK(BM_SimulateMesh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulateCalmMesh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Interpolate)->Unit(benchmark::kMicrosecond);
 
 } // namespace

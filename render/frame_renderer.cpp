@@ -166,7 +166,7 @@ std::int16_t shadeForHeight(float height)
 }
 
 FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
-    : m_variant(variant), m_kernels(path == PixelPath::Fastest ? avx2CellKernels() : nullptr), m_points(kMaxFramePoints)
+    : m_variant(variant), m_kernels(path == PixelPath::Fastest ? avx2CellKernels() : nullptr)
 {
     for (int i = 0; i < kViewSide; ++i) {
         m_vertexX[i] = static_cast<float>(2.0 * i / kViewSide - 1.0);
@@ -177,26 +177,52 @@ FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
 std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
                                      std::int16_t distortion, bool forceRefresh)
 {
+    return drawFrame(mesh, heightMap, planes, distortion, forceRefresh, nullptr);
+}
+
+std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
+                                     std::int16_t distortion, bool forceRefresh, FrameSink &sink)
+{
+    return drawFrame(mesh, heightMap, planes, distortion, forceRefresh, &sink);
+}
+
+std::int32_t FrameRenderer::drawFrame(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
+                                      std::int16_t distortion, bool forceRefresh, FrameSink *sink)
+{
     // The rule is chosen once per frame, so the pixel loop carries no per-pixel branch on the variant.
     if (m_variant == Variant::Lagoon) {
         m_refraction.prepare(distortion);
-        return drawCells(mesh, heightMap, planes, forceRefresh, RefractionRule{m_refraction, heightMap});
+        return drawCells(mesh, heightMap, planes, forceRefresh, RefractionRule{m_refraction, heightMap}, sink);
     }
-    return drawCells(mesh, heightMap, planes, forceRefresh, GradientRule{heightMap});
+    return drawCells(mesh, heightMap, planes, forceRefresh, GradientRule{heightMap}, sink);
 }
 
 template <typename OffsetRule>
 std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
-                                      bool forceRefresh, const OffsetRule &rule)
+                                      bool forceRefresh, const OffsetRule &rule, FrameSink *sink)
 {
     m_pointCount = 0;
+    // With a sink, each run of cells is written to the column's buffer and handed on at once; without one, the
+    // frame's points pile up in m_points.
+    // Each buffer is made when it is first needed: the window never touches the frame's.
+    if (sink && m_columnPoints.empty())
+        m_columnPoints.resize(static_cast<std::size_t>(kDrawnCells) * kCellArea);
+    if (!sink && m_points.empty())
+        m_points.resize(kMaxFramePoints);
+    FramePoint *const first = sink ? m_columnPoints.data() : m_points.data();
+    FramePoint *out = first;
+    const auto handOn = [&](int a, int firstCell, int endCell) {
+        if (!sink)
+            return;
+        sink->drawCells(a, firstCell, endCell, {first, static_cast<std::size_t>(out - first)});
+        out = first;
+    };
     // The shortcuts round in the default mode; should anything have changed it, or should the rule's range
     // reasoning not hold for this frame, every pixel takes the checked path.
     const bool fast = defaultRoundingInForce() && rule.fastPathHolds();
     const CellKernels *vector = fast ? m_kernels : nullptr;
     const auto emitCells = m_kernels ? m_kernels->emitCells : emitCellsScalar;
     const PackedChannels *channels = planes.packed.data();
-    FramePoint *out = m_points.data();
     std::int32_t cells = 0;
     CellColumnSources sources;
     bool drawn[kDrawnCells];
@@ -224,6 +250,7 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
             // range test, the cells are done again one by one.
             if (vector && rule.vectorCells(*vector, a, b, end, sources)) {
                 out = emitCells(sources, b, end, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
+                handOn(a, b, end);
                 b = end;
                 continue;
             }
@@ -235,13 +262,15 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
                     checkedCell(rule, heightMap, a, b, sources);
                 }
                 out = emitCells(sources, b, b + 1, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
+                handOn(a, b, b + 1);
             }
         }
         if (left.anyToCountDown)
             countDown(mesh, a, counted, kDrawnCells);
         left = right;
     }
-    m_pointCount = static_cast<std::size_t>(out - m_points.data());
+    if (!sink)
+        m_pointCount = static_cast<std::size_t>(out - m_points.data());
     return cells * kCellArea;
 }
 

@@ -26,6 +26,16 @@ inline constexpr int kMaxFramePoints = kDrawnCells * kDrawnCells * kCellArea;
 
 struct CellKernels;
 
+/// Takes a frame's points while the renderer computes them, a run of cells of one cell column at a time, in
+/// drawing order: the points are handed on while they are fresh in the cache instead of being kept for the frame.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    /// The points of the cells (a, firstCell..endCell-1), 25 a cell, firstCell < endCell: point i of a cell (a, b)
+    /// lies on pixel (5a + i / 5, 5b + i % 5). The span is valid during the call only.
+    virtual void drawCells(int a, int firstCell, int endCell, std::span<const FramePoint> points) = 0;
+};
+
 /// Which code computes a frame's pixels. Both give the same points, bit for bit, and the same errors.
 enum class PixelPath {
     Fastest, ///< the vector kernels where the processor has them, otherwise Scalar
@@ -43,6 +53,10 @@ public:
     /// those of the previous frame. Returns the number of pixels drawn, 25 for each cell.
     std::int32_t drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
                           bool forceRefresh);
+    /// The same frame, its points handed to the sink as they are computed instead of kept: points() is empty after
+    /// it. Should a conversion fail, the cells before it have gone to the sink.
+    std::int32_t drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
+                          bool forceRefresh, FrameSink &sink);
 
     /// The points of the last frame, in drawing order; none before the first frame.
     std::span<const FramePoint> points() const { return {m_points.data(), m_pointCount}; }
@@ -50,9 +64,11 @@ public:
     bool usesVectorKernels() const { return m_kernels != nullptr; }
 
 private:
+    std::int32_t drawFrame(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
+                           bool forceRefresh, FrameSink *sink);
     template <typename OffsetRule>
     std::int32_t drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, bool forceRefresh,
-                   const OffsetRule &rule);
+                   const OffsetRule &rule, FrameSink *sink);
 
     Variant m_variant;
     const CellKernels *m_kernels; // null on the scalar path
@@ -61,6 +77,8 @@ private:
     std::array<float, kViewSide> m_vertexY{};
     std::vector<FramePoint> m_points;
     std::size_t m_pointCount = 0;
+    /// The points of one cell column on their way to a sink.
+    std::vector<FramePoint> m_columnPoints;
 };
 
 /// Brightening of a pixel by its height: height x 90 / 100, rounded, -90..90 on the mesh's range.

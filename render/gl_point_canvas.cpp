@@ -3,12 +3,15 @@
 #include "render/gl_point_submission.h"
 #include "render/gl_view_format.h"
 #include "render/image_planes.h"
+#include "render/view_raster.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_1_1>
 #include <QOpenGLVersionFunctionsFactory>
+
+#include <bit>
 
 namespace waves {
 
@@ -44,11 +47,15 @@ bool GlPointCanvas::create()
     grid->bind();
     gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT);
+    placePointsOnGridPixels(*gl);
     m_context = std::move(context);
     m_surface = std::move(surface);
     m_grid = std::move(grid);
     m_gl = gl;
-    readBack();
+    m_image = QImage(kViewSide, kViewSide, QImage::Format_RGB32);
+    readGridRows(*m_gl, m_image, 0, kViewSide);
+    m_drawn.assign(static_cast<std::size_t>(kViewSide) * kViewSide, kNoColour);
+    m_cellKnown.assign(static_cast<std::size_t>(kGridCells) * kGridCells, 1);
     return true;
 }
 
@@ -64,23 +71,136 @@ void GlPointCanvas::destroy()
     m_surface.reset();
     m_gl = nullptr;
     m_image = QImage();
+    m_drawn.clear();
+    m_cellKnown.clear();
 }
 
-void GlPointCanvas::drawPoints(std::span<const FramePoint> points)
+GlPointCanvas::DrawnColour GlPointCanvas::drawnColour(const FramePoint &point)
 {
+    return {std::bit_cast<std::uint32_t>(point.red), std::bit_cast<std::uint32_t>(point.green),
+            std::bit_cast<std::uint32_t>(point.blue)};
+}
+
+void GlPointCanvas::beginFrame()
+{
+    m_changed = QRect();
+    m_comparedCells = 0;
     if (!m_context)
         return;
     m_context->makeCurrent(m_surface.get());
     m_grid->bind();
     placePointsOnGridPixels(*m_gl);
-    submitPoints(*m_gl, points);
-    readBack();
+    m_gl->glBegin(GL_POINTS);
 }
 
-void GlPointCanvas::readBack()
+void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea> points)
 {
-    // Reading the grid back waits for the drawing to finish.
-    m_image = m_grid->toImage().convertToFormat(QImage::Format_RGB32);
+    if (!m_context)
+        return;
+    const int left = kCellPixels * a;
+    const int top = kCellPixels * b;
+    std::uint8_t &known = cellKnown(a, b);
+    if (m_comparedCells >= kComparedCellsPerFrame) {
+        for (const FramePoint &point : points) {
+            m_gl->glColor3f(point.red, point.green, point.blue);
+            m_gl->glVertex2f(point.x, point.y);
+        }
+        known = 0;
+        m_changed |= QRect(left, top, kCellPixels, kCellPixels);
+        return;
+    }
+    ++m_comparedCells;
+    // A cell not known changes whatever its colours; drawn whole, it is known from now on.
+    bool changed = known == 0;
+    const FramePoint *point = points.data();
+    for (int x = left; x < left + kCellPixels; ++x) {
+        DrawnColour *drawn = &drawnAt(x, top);
+        for (int dy = 0; dy < kCellPixels; ++dy, ++point) {
+            m_gl->glColor3f(point->red, point->green, point->blue);
+            m_gl->glVertex2f(point->x, point->y);
+            const DrawnColour colour = drawnColour(*point);
+            changed |= !(drawn[dy] == colour);
+            drawn[dy] = colour;
+        }
+    }
+    known = 1;
+    if (changed)
+        m_changed |= QRect(left, top, kCellPixels, kCellPixels);
+}
+
+void GlPointCanvas::drawPoint(const FramePoint &point)
+{
+    if (!m_context)
+        return;
+    m_gl->glColor3f(point.red, point.green, point.blue);
+    m_gl->glVertex2f(point.x, point.y);
+    int x = 0, y = 0;
+    if (!pixelOfPoint(point, x, y))
+        return;
+    // One pixel cannot make its cell known: in a cell not known every point is a change.
+    const DrawnColour colour = drawnColour(point);
+    DrawnColour &drawn = drawnAt(x, y);
+    if (cellKnown(x / kCellPixels, y / kCellPixels) != 0) {
+        if (drawn == colour)
+            return;
+        drawn = colour;
+    }
+    m_changed |= QRect(x, y, 1, 1);
+}
+
+QRect GlPointCanvas::endFrame()
+{
+    if (!m_context)
+        return {};
+    m_gl->glEnd();
+    if (m_changed.isEmpty()) {
+        // Nothing to read back. Handing every such frame over to be drawn at once would wake all the rasterizer
+        // threads 20 times a second on a calm surface; a few frames are handed over together instead, which keeps
+        // what the driver holds back small.
+        if (++m_framesHeldBack >= kFramesHeldBack) {
+            m_gl->glFlush();
+            m_framesHeldBack = 0;
+        }
+        return {};
+    }
+    m_framesHeldBack = 0;
+    // Reading the rows back waits for the drawing to finish.
+    readGridRows(*m_gl, m_image, m_changed.top(), m_changed.height());
+    return m_changed;
+}
+
+void GlPointCanvas::warmUp()
+{
+    if (!m_context)
+        return;
+    m_context->makeCurrent(m_surface.get());
+    QOpenGLFramebufferObject scratch(kViewSide, kViewSide);
+    if (scratch.isValid()) {
+        scratch.bind();
+        placePointsOnGridPixels(*m_gl);
+        // Every pixel a full frame draws, in a grey that no channel rounds to 0 or 1.
+        std::vector<FramePoint> points;
+        points.reserve(kMaxFramePoints);
+        constexpr int kDrawnSide = kDrawnCells * kCellPixels;
+        for (int x = 0; x < kDrawnSide; ++x)
+            for (int y = 0; y < kDrawnSide; ++y)
+                points.push_back(makeFramePoint(128, 128, 128, static_cast<float>(2.0 * x / kViewSide - 1.0),
+                                                static_cast<float>(1.0 - 2.0 * y / kViewSide)));
+        submitPoints(*m_gl, points);
+        QImage rows(kViewSide, kViewSide, QImage::Format_RGB32);
+        readGridRows(*m_gl, rows, 0, kDrawnSide);
+    }
+    // The scratch buffer goes while the context is current, and the grid is bound again for the frames.
+    scratch.release();
+    m_grid->bind();
+}
+
+QRect GlPointCanvas::drawPoints(std::span<const FramePoint> points)
+{
+    beginFrame();
+    for (const FramePoint &point : points)
+        drawPoint(point);
+    return endFrame();
 }
 
 } // namespace waves

@@ -3,9 +3,12 @@
 #include "render/frame_renderer.h"
 
 #include <QImage>
+#include <QRect>
 
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -15,8 +18,8 @@ class QOpenGLFunctions_1_1;
 namespace waves {
 
 /// The view's OpenGL context and its 400 x 400 pixel grid, an offscreen buffer that keeps its content from
-/// frame to frame: each frame's points are drawn into it one to one, and the whole grid is handed over as an
-/// image to be shown.
+/// frame to frame: each frame's points are drawn into it one to one, and the rows whose colours the frame changed
+/// are read back into the image that is shown.
 class GlPointCanvas {
 public:
     /// No context yet: create makes it.
@@ -33,20 +36,69 @@ public:
     /// call after create does anything.
     void destroy();
 
-    /// Makes the context current and draws the points into the grid, one glBegin/glEnd pair, colour before
-    /// vertex; returns once they are really drawn and the grid has been read back into image().
-    void drawPoints(std::span<const FramePoint> points);
+    /// Starts a frame: makes the context current on the grid and opens the frame's one glBegin(GL_POINTS).
+    /// Nothing without a context, here and in the calls of the frame that follow.
+    void beginFrame();
+    /// Draws the 25 points of cell (a, b), both 0..78, in order, colour before vertex: point i lies on pixel
+    /// (5a + i / 5, 5b + i % 5).
+    void drawCell(int a, int b, std::span<const FramePoint, kCellArea> points);
+    /// Draws one point; its position may name any pixel of the grid, or none.
+    void drawPoint(const FramePoint &point);
+    /// Ends the frame with glEnd. When the frame gave any pixel a colour other than the one last drawn there, waits
+    /// until it is drawn and reads the rows it changed back into image(); an unchanged frame is handed over to be
+    /// drawn with the next few unchanged ones.
+    /// Returns the grid pixels whose colour may have changed, empty when none has.
+    QRect endFrame();
+    /// Draws a full frame's worth of points into a scratch buffer of the grid's kind, never shown, and reads it
+    /// back: Mesa builds the code and the buffers for drawing and reading a frame the first time they are needed,
+    /// which would otherwise delay the first frame. The grid is left as it was; nothing without a context.
+    void warmUp();
+    /// One whole frame of the points, in order: beginFrame, drawPoint for each, endFrame.
+    QRect drawPoints(std::span<const FramePoint> points);
+
     /// The grid as drawn so far, 400 x 400, row 0 at the top; null before create and after destroy.
     const QImage &image() const { return m_image; }
 
 private:
-    void readBack();
+    /// The colour arguments of the point last drawn on a pixel, as bit patterns.
+    struct DrawnColour {
+        std::uint32_t red;
+        std::uint32_t green;
+        std::uint32_t blue;
+        bool operator==(const DrawnColour &) const = default;
+    };
+    /// No point drawn yet: no colour argument has these bits, as they make a NaN.
+    static constexpr DrawnColour kNoColour{~0u, ~0u, ~0u};
+    /// Cells along each side of the grid, the edge that frames never draw included.
+    static constexpr int kGridCells = kViewSide / kCellPixels;
+    /// Most cells a frame compares with what the grid holds. A calm surface draws a few hundred cells a frame and
+    /// is compared whole; in a busy frame nearly every cell changes anyway, and comparing all of them would cost
+    /// more than it saves, so the cells past this many count as changed and as not known until drawn again.
+    static constexpr int kComparedCellsPerFrame = 1024;
+
+    /// Unchanged frames handed over to be drawn together.
+    static constexpr int kFramesHeldBack = 8;
+
+    static DrawnColour drawnColour(const FramePoint &point);
+    DrawnColour &drawnAt(int x, int y) { return m_drawn[static_cast<std::size_t>(x) * kViewSide + y]; }
+    std::uint8_t &cellKnown(int a, int b) { return m_cellKnown[static_cast<std::size_t>(a) * kGridCells + b]; }
 
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLFramebufferObject> m_grid;
     QOpenGLFunctions_1_1 *m_gl = nullptr;
     QImage m_image;
+    /// What the grid holds, pixel by pixel, column after column, in the cells known: a frame that draws a pixel
+    /// in the colour it has changes nothing there.
+    std::vector<DrawnColour> m_drawn;
+    /// For each cell, 1 when m_drawn holds the colours of all its pixels, kNoColour where none was drawn yet.
+    std::vector<std::uint8_t> m_cellKnown;
+    /// Cells compared in the frame being drawn.
+    int m_comparedCells = 0;
+    /// Unchanged frames since the last one handed over to be drawn.
+    int m_framesHeldBack = 0;
+    /// The pixels of the frame being drawn whose colour changed.
+    QRect m_changed;
 };
 
 } // namespace waves

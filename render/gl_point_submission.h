@@ -4,16 +4,21 @@
 
 #include <span>
 
+class QImage;
 class QOpenGLFunctions_1_1;
 
 namespace waves {
 
-/// Sets the viewport to the 400 x 400 grid and moves the projection by half a pixel, so that each point lands
-/// on its own grid pixel.
+/// Sets the viewport to the 400 x 400 grid and a projection that puts each point on its own grid pixel, with grid
+/// row 0 as the buffer's first row, so that the buffer's rows read back in the order of the view's.
 void placePointsOnGridPixels(QOpenGLFunctions_1_1 &gl);
 
 /// Draws the points into the current context's bound buffer in immediate mode: one glBegin(GL_POINTS)/glEnd
 /// pair, glColor3f then glVertex2f for every point, in order.
 void submitPoints(QOpenGLFunctions_1_1 &gl, std::span<const FramePoint> points);
+
+/// Reads rows firstRow..firstRow + rowCount - 1 of the grid in the bound buffer, drawn as placePointsOnGridPixels
+/// sets up, into the same rows of the 400 x 400 RGB32 image; waits until everything drawn before is in the buffer.
+void readGridRows(QOpenGLFunctions_1_1 &gl, QImage &image, int firstRow, int rowCount);
 
 } // namespace waves

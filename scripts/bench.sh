@@ -35,6 +35,15 @@ awk '$1 == "BM_ForcedFrameLagoon_median" { fast = $2 }
 # OpenGL runs on all cores: Mesa's rasterizer has threads of its own.
 tests/gui/with_xvfb.sh -- "$bench_dir/gl_bench" "${args[@]}" | tee -a "$results"
 # The window's timer starts a tick every 50 ms: a tick must fit in that.
-awk '$1 == "BM_WorstCaseTickInWindow_median" && $3 == "ms" {
+awk '$1 ~ /^BM_WorstCaseTickInWindow.*_median$/ && $3 == "ms" {
        printf "window tick, worst case: %s ms median, budget 50 ms a tick (%.0f%% of it)\n", $2, 100 * $2 / 50
+     }' "$results"
+# What of the worst tick is the window's own: the tick less the bare submission and read-back of as many points,
+# measured side by side in the same run.
+awk '$1 ~ /^BM_WorstCaseTickInWindow.*_median$/ {
+       for (i = 1; i <= NF; ++i) {
+         if ($i ~ /^own_ms=/) own = $i; if ($i ~ /^own_cpu_ms=/) cpu = $i; if ($i ~ /^bare_ms=/) bare = $i
+       }
+       sub("own_ms=", "", own); sub("own_cpu_ms=", "", cpu); sub("bare_ms=", "", bare)
+       printf "window tick, worst case, own work: %s ms median, %s ms of its thread'"'"'s processor time (bare submission and read-back %s ms)\n", own, cpu, bare
      }' "$results"

@@ -8,7 +8,7 @@
 #             validators of menu entries and software-centre descriptions, the Debian package tools
 #   sanitize  clang and its sanitizer runtime
 #   fuzz      clang and its libFuzzer runtime
-#   profile   linux-perf, for the timed run of lagoon
+#   profile   linux-perf and stress-ng, for the timed runs of lagoon (stress-ng keeps the other cores busy)
 # Where a package's name changes between Debian releases, the one this machine's release offers is taken.
 set -euo pipefail
 
@@ -114,7 +114,7 @@ add_layer() {
     }
     ;;
   profile)
-    packages+=(linux-perf)
+    packages+=(linux-perf stress-ng)
     ;;
   *)
     echo "install-deps.sh: unknown layer $1" >&2

@@ -3,6 +3,7 @@
 #include "sim/interpolation_weights.h"
 #include "sim/numeric.h"
 
+#include <bit>
 #include <cmath>
 
 namespace waves {
@@ -37,6 +38,7 @@ void WaterModel::initMesh()
 
 void WaterModel::resetSurface()
 {
+    m_heightMapFollowsMesh = false;
     for (int i = 0; i < kViewSide; ++i) {
         for (int j = 0; j < kViewSide; ++j) {
             MeshNode &cell = m_heightMap(i, j);
@@ -104,10 +106,37 @@ void WaterModel::simulateMesh()
     for (std::int16_t i = 1; i <= kSimulatedLast; ++i)
         for (std::int16_t j = 1; j <= kSimulatedLast; ++j)
             moveNode(i, j, m_mesh(i, j).velocity);
-    interpolate();
+    // The map is a function of node heights 0..80 alone, and equal bit patterns give equal results: with the
+    // same patterns as last time it would be written with the very heights it holds.
+    const bool heightsChanged = keepInterpolatedHeights();
+    if (heightsChanged || !m_heightMapFollowsMesh)
+        fillHeightMap();
+    m_heightMapFollowsMesh = true;
 }
 
 void WaterModel::interpolate()
+{
+    keepInterpolatedHeights();
+    fillHeightMap();
+    m_heightMapFollowsMesh = true;
+}
+
+bool WaterModel::keepInterpolatedHeights()
+{
+    std::uint32_t differing = 0;
+    std::uint32_t *kept = m_interpolatedHeights.data();
+    for (int i = 0; i < kInterpolatedNodes; ++i) {
+        const MeshNode *column = m_mesh.column(i) - Mesh::kFirst;
+        for (int j = 0; j < kInterpolatedNodes; ++j, ++kept) {
+            const std::uint32_t bits = std::bit_cast<std::uint32_t>(column[j].height);
+            differing |= bits ^ *kept;
+            *kept = bits;
+        }
+    }
+    return differing != 0;
+}
+
+void WaterModel::fillHeightMap()
 {
     // The weights as doubles, converted once instead of for every cell.
     double weight[kCellPixels];

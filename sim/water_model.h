@@ -5,6 +5,7 @@
 #include "sim/mesh_node.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace waves {
 
@@ -31,9 +32,11 @@ public:
     void getNewVelocity(std::int16_t i, std::int16_t j);
     /// Adds disp to the height of node (x, y), limited to -100..100, and marks it when |disp| > 1.
     void moveNode(std::int16_t x, std::int16_t y, float disp);
-    /// One time step of the interior nodes, then the height map rebuilt from the mesh.
+    /// One time step of the interior nodes, then the height map rebuilt from the mesh. The rebuilding is left
+    /// out when the map already holds what it would write: it was last built from node heights 0..80 that are
+    /// bit for bit those of the mesh now, and nothing has written to it since.
     void simulateMesh();
-    /// Fills heightMap 0..399 from mesh cells 0..79 with the five-step running-sum weights.
+    /// Fills heightMap 0..399 from mesh cells 0..79 with the five-step running-sum weights, always.
     void interpolate();
 
     /// Dents the mesh around pixel (x, y), or makes the node there a wall while wall mode is on.
@@ -59,8 +62,13 @@ public:
     Mesh &mesh() { return m_mesh; }
     /// The coarse mesh, read only.
     const Mesh &mesh() const { return m_mesh; }
-    /// The per-pixel heights, for scenes that set them directly.
-    HeightMap &heightMap() { return m_heightMap; }
+    /// The per-pixel heights, for scenes that set them directly. The next simulation step rebuilds the map, so
+    /// each write goes through a reference asked for after the last step.
+    HeightMap &heightMap()
+    {
+        m_heightMapFollowsMesh = false;
+        return m_heightMap;
+    }
     /// The per-pixel heights that the frame and the graphs are drawn from.
     const HeightMap &heightMap() const { return m_heightMap; }
 
@@ -87,8 +95,22 @@ public:
     static std::int16_t maxVal(std::int16_t a, std::int16_t b) { return a > b ? a : b; }
 
 private:
+    /// Node heights 0..80 along each side: the ones the interpolation reads.
+    static constexpr int kInterpolatedNodes = kPreparedLast + 2;
+
+    /// Writes the heights of nodes 0..80 into the height map's pixels 0..399.
+    void fillHeightMap();
+    /// Keeps the bit patterns of node heights 0..80 as those the height map is built from; true when any of
+    /// them differs from the ones kept before.
+    bool keepInterpolatedHeights();
+
     Mesh m_mesh;
     HeightMap m_heightMap;
+    /// Bit patterns of the node heights the height map was last built from, x major.
+    std::vector<std::uint32_t> m_interpolatedHeights =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kInterpolatedNodes) * kInterpolatedNodes);
+    /// The height map holds the interpolation of m_interpolatedHeights and nothing else has written to it.
+    bool m_heightMapFollowsMesh = false;
     float m_damping = 0.0f;
     std::int16_t m_wallMode = kFalse16;
     std::int16_t m_mouseDown = kFalse16;

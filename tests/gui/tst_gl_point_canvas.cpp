@@ -2,12 +2,16 @@
 // 400 x 400 grid, and that the grid keeps what earlier frames drew.
 
 #include "render/gl_point_canvas.h"
+#include "render/gl_rasterizer_threads.h"
 #include "render/gl_view_format.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+#include <thread>
 #include <vector>
 
 namespace waves {
@@ -117,6 +121,148 @@ private slots:
         QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
         QVERIFY(qGreen(canvas.image().pixel(7, 8)) > 250);
         QCOMPARE(litPixels(canvas.image()), 2);
+    }
+
+    // A frame that draws every pixel in the colour it has changes nothing: nothing is read back and the frame
+    // says so; a frame that changes one pixel names that pixel.
+    void framesNameThePixelsTheyChange()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        const std::vector<FramePoint> first = {pointAt(5, 6, 255, 0, 0), pointAt(300, 200, 0, 0, 255)};
+        QCOMPARE(canvas.drawPoints(first), QRect(QPoint(5, 6), QPoint(300, 200)));
+        QCOMPARE(canvas.drawPoints(first), QRect());
+        const std::vector<FramePoint> second = {pointAt(5, 6, 255, 0, 0), pointAt(300, 200, 0, 255, 0)};
+        QCOMPARE(canvas.drawPoints(second), QRect(300, 200, 1, 1));
+        QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
+        QVERIFY(qGreen(canvas.image().pixel(300, 200)) > 250);
+        QCOMPARE(qBlue(canvas.image().pixel(300, 200)), 0);
+        QCOMPARE(litPixels(canvas.image()), 2);
+        // The first colour of a pixel counts as a change even when it is black.
+        QCOMPARE(canvas.drawPoints(std::vector<FramePoint>{pointAt(9, 9, 0, 0, 0)}), QRect(9, 9, 1, 1));
+    }
+
+    void cellsLandOnTheirPixels_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::newRow("first") << 0 << 0;
+        QTest::newRow("inside") << 31 << 57;
+        QTest::newRow("last") << 78 << 78;
+    }
+
+    void cellsLandOnTheirPixels()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        std::array<FramePoint, kCellArea> cell{};
+        for (int i = 0; i < kCellArea; ++i)
+            cell[i] = pointAt(5 * a + i / 5, 5 * b + i % 5, static_cast<std::int16_t>(10 * i), 200, 7);
+        canvas.beginFrame();
+        canvas.drawCell(a, b, cell);
+        QCOMPARE(canvas.endFrame(), QRect(5 * a, 5 * b, 5, 5));
+        for (int i = 0; i < kCellArea; ++i) {
+            const QRgb seen = canvas.image().pixel(5 * a + i / 5, 5 * b + i % 5);
+            QVERIFY2(channelMatches(qRed(seen), 10 * i) && channelMatches(qGreen(seen), 200), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(litPixels(canvas.image()), kCellArea);
+        canvas.beginFrame();
+        canvas.drawCell(a, b, cell);
+        QCOMPARE(canvas.endFrame(), QRect());
+    }
+
+    // Past a number of cells a frame stops comparing and counts the rest as changed: two full frames in different
+    // colours leave the second in the image everywhere, the same full frame again still reads back what it did not
+    // compare, and a small frame drawn twice, once its cells are known again, changes nothing the second time.
+    void busyFramesAreReadBackWhole()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        const auto fullFrame = [&](std::int16_t red) {
+            canvas.beginFrame();
+            std::array<FramePoint, kCellArea> cell{};
+            for (int a = 0; a < kDrawnCells; ++a)
+                for (int b = 0; b < kDrawnCells; ++b) {
+                    for (int i = 0; i < kCellArea; ++i)
+                        cell[i] = pointAt(5 * a + i / 5, 5 * b + i % 5, red, 100, 50);
+                    canvas.drawCell(a, b, cell);
+                }
+            return canvas.endFrame();
+        };
+        const QRect drawnArea(0, 0, 5 * kDrawnCells, 5 * kDrawnCells);
+        QCOMPARE(fullFrame(200), drawnArea);
+        QCOMPARE(fullFrame(40), drawnArea);
+        int wrong = 0;
+        for (int x = 0; x < 5 * kDrawnCells; ++x)
+            for (int y = 0; y < 5 * kDrawnCells; ++y)
+                wrong += !channelMatches(qRed(canvas.image().pixel(x, y)), 40);
+        QCOMPARE(wrong, 0);
+        QVERIFY(!fullFrame(40).isEmpty());
+        std::array<FramePoint, kCellArea> last{};
+        for (int i = 0; i < kCellArea; ++i)
+            last[i] = pointAt(390 + i / 5, 390 + i % 5, 40, 100, 50);
+        for (int frame = 0; frame < 2; ++frame) {
+            canvas.beginFrame();
+            canvas.drawCell(78, 78, last);
+            const QRect changed = canvas.endFrame();
+            if (frame == 1)
+                QCOMPARE(changed, QRect());
+        }
+    }
+
+    // The warm-up draws into a buffer of its own: the grid keeps what it had, and nothing of a full frame's
+    // points shows up in it.
+    void warmUpLeavesTheGridAlone()
+    {
+        GlPointCanvas canvas;
+        QVERIFY(canvas.create());
+        canvas.drawPoints(std::vector<FramePoint>{pointAt(5, 6, 255, 0, 0)});
+        canvas.warmUp();
+        // Points on the first and the last row make the whole grid be read back.
+        const std::vector<FramePoint> corners = {pointAt(0, 0, 0, 255, 0), pointAt(399, 399, 0, 0, 255)};
+        QCOMPARE(canvas.drawPoints(corners), QRect(0, 0, 400, 400));
+        QCOMPARE(litPixels(canvas.image()), 3);
+        QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
+        QVERIFY(qGreen(canvas.image().pixel(0, 0)) > 250);
+        QVERIFY(qBlue(canvas.image().pixel(399, 399)) > 250);
+    }
+
+    // Mesa's thread count is chosen only when the environment leaves it open; an empty value counts as set.
+    void rasterizerThreadsFollowTheUser_data()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("unset") << false << QByteArray()
+                               << QByteArray::number(std::min(cores, kRasterizerThreads));
+        QTest::newRow("one") << true << QByteArray("1") << QByteArray("1");
+        QTest::newRow("many") << true << QByteArray("12") << QByteArray("12");
+        QTest::newRow("empty") << true << QByteArray("") << QByteArray("");
+    }
+
+    void rasterizerThreadsFollowTheUser()
+    {
+        QFETCH(bool, set);
+        QFETCH(QByteArray, given);
+        QFETCH(QByteArray, expected);
+        const bool wasSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
+        const QByteArray before = qgetenv("LP_NUM_THREADS");
+        if (set)
+            qputenv("LP_NUM_THREADS", given);
+        else
+            qunsetenv("LP_NUM_THREADS");
+        chooseRasterizerThreads();
+        const bool nowSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
+        const QByteArray now = qgetenv("LP_NUM_THREADS");
+        if (wasSet)
+            qputenv("LP_NUM_THREADS", before);
+        else
+            qunsetenv("LP_NUM_THREADS");
+        QVERIFY(nowSet);
+        QCOMPARE(now, expected);
     }
 
     void destroyLetsGoOfTheContext()

@@ -64,11 +64,12 @@ public:
         m_gl->glFinish();
     }
 
-    /// The grid as drawn so far, row 0 at the top.
-    QImage image()
+    /// Reads rows firstRow..firstRow + rowCount - 1 of the grid as drawn so far into the same rows of the
+    /// 400 x 400 RGB32 image, row 0 at the top.
+    void readRows(QImage &image, int firstRow = 0, int rowCount = kViewSide)
     {
         makeCurrent();
-        return m_grid->toImage().convertToFormat(QImage::Format_RGB32);
+        readGridRows(*m_gl, image, firstRow, rowCount);
     }
 
 private:

@@ -1,8 +1,10 @@
 #include "app/form1_model.h"
+#include "sim/numeric.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <deque>
 
 namespace waves {
@@ -45,6 +47,35 @@ public:
     void present(std::span<const FramePoint> points) override { sizes.push_back(points.size()); }
     std::vector<std::size_t> sizes;
 };
+
+/// Keeps every point of the frames it is handed, with the number of frames begun and ended.
+class KeepingPresenter final : public FramePresenter {
+public:
+    void present(std::span<const FramePoint> points) override { frames.emplace_back(points.begin(), points.end()); }
+    std::vector<std::vector<FramePoint>> frames;
+};
+
+class StreamRecorder final : public StreamedPresenter {
+public:
+    void beginFrame() override
+    {
+        ++begun;
+        frames.emplace_back();
+    }
+    void drawCells(int, int, int, std::span<const FramePoint> points) override
+    {
+        frames.back().insert(frames.back().end(), points.begin(), points.end());
+    }
+    void endFrame() override { ++ended; }
+    std::vector<std::vector<FramePoint>> frames;
+    int begun = 0;
+    int ended = 0;
+};
+
+bool sameBits(const std::vector<FramePoint> &a, const std::vector<FramePoint> &b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(FramePoint)) == 0;
+}
 
 class Form1ModelTest : public ::testing::TestWithParam<Variant> {
 protected:
@@ -149,6 +180,59 @@ TEST_P(Form1ModelTest, EachTickDrawsTheHeightMapOfThePreviousStep)
     EXPECT_LT(model.water().heightMap()(200, 200).height, 0.0f);
     model.tick(nullptr, nullptr, graphs);
     EXPECT_GT(model.points().size(), 3925u);
+}
+
+// The window's tick hands the frame on as it is computed; it is the frame that the drivers' tick keeps, bit for
+// bit, with the same readouts and the same water after it, and no points are kept.
+TEST_P(Form1ModelTest, AStreamedTickPresentsTheFrameThatAKeptTickKeeps)
+{
+    startUp();
+    CountingRandom twinRandom;
+    Form1Model twin{GetParam(), twinRandom};
+    twin.setPointerStartValues();
+    twin.loadImg(PictureSurface{});
+    twin.setStartParameters();
+    twin.initMesh();
+    KeepingPresenter kept;
+    StreamRecorder streamed;
+    NoGraphs twinGraphs;
+    for (int tick = 0; tick < 4; ++tick) {
+        if (tick == 1) {
+            model.pointerPressed(120.0f, 210.0f);
+            twin.pointerPressed(120.0f, 210.0f);
+        }
+        model.tick(nullptr, &kept, graphs);
+        twin.tick(nullptr, streamed, twinGraphs);
+        EXPECT_EQ(twin.label2(), model.label2());
+        EXPECT_EQ(twin.label3(), model.label3());
+        EXPECT_TRUE(twin.points().empty());
+    }
+    ASSERT_EQ(streamed.begun, 4);
+    EXPECT_EQ(streamed.ended, 4);
+    ASSERT_EQ(streamed.frames.size(), kept.frames.size());
+    for (std::size_t i = 0; i < kept.frames.size(); ++i)
+        EXPECT_TRUE(sameBits(streamed.frames[i], kept.frames[i])) << "frame " << i;
+    EXPECT_GT(kept.frames[3].size(), 3925u);
+    EXPECT_EQ(twin.water().heightMap()(120, 210).height, model.water().heightMap()(120, 210).height);
+}
+
+// A frame whose conversion fails is still ended on screen before the error goes on; no step follows it.
+TEST(StreamedTick, AFailingFrameIsEndedBeforeTheErrorGoesOn)
+{
+    CountingRandom random;
+    Form1Model model{Variant::Lagoon, random};
+    model.setPointerStartValues();
+    model.loadImg(PictureSurface{});
+    model.setStartParameters();
+    model.initMesh();
+    // A distortion of 0 makes the refraction rule divide by zero, which no conversion survives.
+    model.distortionChanged(0);
+    StreamRecorder streamed;
+    NoGraphs graphs;
+    EXPECT_THROW(model.tick(nullptr, streamed, graphs), ConversionError);
+    EXPECT_EQ(streamed.begun, 1);
+    EXPECT_EQ(streamed.ended, 1);
+    EXPECT_EQ(model.label2(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Form1ModelTest, ::testing::ValuesIn(kVariants),

@@ -1,5 +1,6 @@
 #include "render/frame_renderer.h"
 #include "render/pixel_offsets.h"
+#include "render/view_raster.h"
 #include "sim/numeric.h"
 #include "tests/support/literal_frame.h"
 #include "tests/support/wave_scene.h"
@@ -14,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace waves {
@@ -326,6 +328,60 @@ FrameOutcome rendererFrame(FrameRenderer &renderer, const Mesh &mesh, const Heig
     return outcome;
 }
 
+/// Keeps what the renderer hands on, and notes the first way in which the hand-over breaks its promise: runs out
+/// of drawing order, empty or overlapping, a point count other than 25 a cell, a point off its cell's pixel.
+class CollectingSink final : public FrameSink {
+public:
+    void drawCells(int a, int firstCell, int endCell, std::span<const FramePoint> points) override
+    {
+        const bool ordered = a > m_lastA || (a == m_lastA && firstCell >= m_lastEnd);
+        if (!ordered || firstCell >= endCell || a < 0 || a >= kDrawnCells || endCell > kDrawnCells)
+            fault("run " + std::to_string(a) + ", " + std::to_string(firstCell) + ".." + std::to_string(endCell));
+        if (points.size() != static_cast<std::size_t>(endCell - firstCell) * kCellArea)
+            fault(std::to_string(points.size()) + " points for " + std::to_string(endCell - firstCell) + " cells");
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const int b = firstCell + static_cast<int>(i) / kCellArea;
+            const int k = static_cast<int>(i) % kCellArea;
+            int x = 0, y = 0;
+            if (!pixelOfPoint(points[i], x, y) || x != kCellPixels * a + k / kCellPixels || y != kCellPixels * b + k % kCellPixels)
+                fault("point " + std::to_string(k) + " of cell " + std::to_string(a) + ", " + std::to_string(b));
+        }
+        m_lastA = a;
+        m_lastEnd = endCell;
+        collected.insert(collected.end(), points.begin(), points.end());
+    }
+
+    std::vector<FramePoint> collected;
+    std::string firstFault;
+
+private:
+    void fault(const std::string &what)
+    {
+        if (firstFault.empty())
+            firstFault = what;
+    }
+    int m_lastA = -1;
+    int m_lastEnd = 0;
+};
+
+/// The same frame with its points handed to a sink as they are computed; nothing is kept in the renderer.
+FrameOutcome streamedFrame(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
+                           std::int16_t distortion, bool force)
+{
+    FrameOutcome outcome{{}, {}, mesh, {}};
+    CollectingSink sink;
+    try {
+        const std::int32_t pixels = renderer.drawMesh(outcome.mesh, map, planes, distortion, force, sink);
+        outcome.points = std::move(sink.collected);
+        outcome.label3 = std::to_string(pixels);
+    } catch (const ConversionError &error) {
+        outcome.error = error.what();
+    }
+    EXPECT_EQ(sink.firstFault, "");
+    EXPECT_TRUE(renderer.points().empty());
+    return outcome;
+}
+
 bool sameBits(float a, float b)
 {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
@@ -396,11 +452,14 @@ TEST_P(FramesAgainstTheLiteralRule, EveryPointIsTheSame)
     FrameRenderer renderer(c.variant, path);
     Mesh mesh = model.water().mesh();
     const FrameOutcome frame = rendererFrame(renderer, mesh, map, scene.planes(), model.distortion(), c.force);
-    expectSameOutcome(frame, literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), c.force));
+    const FrameOutcome literal = literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), c.force);
+    expectSameOutcome(frame, literal);
+    expectSameOutcome(streamedFrame(renderer, mesh, map, scene.planes(), model.distortion(), c.force), literal);
     // The following frame draws from the same heights with the marks counted down.
     mesh = frame.mesh;
-    expectSameOutcome(rendererFrame(renderer, mesh, map, scene.planes(), model.distortion(), false),
-                      literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), false));
+    const FrameOutcome next = literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), false);
+    expectSameOutcome(rendererFrame(renderer, mesh, map, scene.planes(), model.distortion(), false), next);
+    expectSameOutcome(streamedFrame(renderer, mesh, map, scene.planes(), model.distortion(), false), next);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -461,6 +520,7 @@ TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
     EXPECT_EQ(!literal.error.empty(), c.literalFails) << literal.error;
     FrameRenderer renderer(c.variant, path);
     expectSameOutcome(rendererFrame(renderer, mesh, map, planes, c.distortion, c.force), literal);
+    expectSameOutcome(streamedFrame(renderer, mesh, map, planes, c.distortion, c.force), literal);
 }
 
 const float kLargest = std::numeric_limits<float>::max();

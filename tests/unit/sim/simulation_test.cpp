@@ -1,7 +1,10 @@
 #include "sim/interpolation_weights.h"
 #include "tests/unit/sim/model_fixture.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace waves {
 namespace {
@@ -128,6 +131,68 @@ TEST_F(Simulation, BoundaryAndOuterNodesNeverStepAndWallsHoldStill)
     EXPECT_EQ(water.heightMap()(399, 200).height, static_cast<float>(
                                                       double{water.mesh()(79, 40).height} * double{0.199999973f} +
                                                       -50.0 * double{0.800000012f}));
+}
+
+// The height map after a step is, bit for bit, the interpolation of the mesh as the step left it, whatever
+// happened before: steps that change no height (where the step may leave the map as it is), disturbances,
+// "RESET", writes to the map itself and heights equal in value but not in bits.
+TEST_F(Simulation, StepLeavesTheInterpolationOfTheMeshInEveryPath)
+{
+    struct Path {
+        const char *name;
+        bool stirred; ///< a dent and a step before the first round
+        void (*between)(WaterModel &water, int round);
+    };
+    const Path paths[] = {
+        {"calm steps", false, [](WaterModel &, int) {}},
+        {"a dent before each step", true, [](WaterModel &water, int round) { water.disturb(100 + 40 * round, 200); }},
+        {"heights that stand still", true,
+         [](WaterModel &water, int round) {
+             water.setDamping(0.0f);
+             if (round == 0)
+                 water.disturb(150, 150);
+         }},
+        {"RESET with node 80 standing", true,
+         [](WaterModel &water, int round) {
+             water.mesh()(80, 40).height = -50.0f; // not reset: it still shows in pixel columns 396..399
+             if (round % 2 == 1)
+                 water.resetSurface();
+         }},
+        {"RESET of a flat mesh", false, [](WaterModel &water, int) { water.resetSurface(); }},
+        {"a write to the height map", false, [](WaterModel &water, int round) { water.heightMap()(17, 18 + round).height = 3.0f; }},
+        {"negative zeros", false,
+         [](WaterModel &water, int round) {
+             for (int i = 0; i <= 80; ++i)
+                 for (int j = 0; j <= 80; ++j)
+                     if (water.mesh()(i, j).height == 0.0f)
+                         water.mesh()(i, j).height = round % 2 ? -0.0f : 0.0f;
+         }},
+        {"walls", true, [](WaterModel &water, int round) { water.mesh()(30 + round, 30).wall = kTrue16; }},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        WaterModel model;
+        model.setPointerStartValues();
+        model.setDamping(static_cast<float>(99.0 / 100.0));
+        model.initMesh();
+        if (path.stirred) {
+            model.disturb(200, 120);
+            model.simulateMesh();
+        }
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(round);
+            path.between(model, round);
+            model.simulateMesh();
+            WaterModel reference = model;
+            reference.interpolate();
+            const HeightMap &map = std::as_const(model).heightMap();
+            const HeightMap &expected = std::as_const(reference).heightMap();
+            for (int x = HeightMap::kFirst; x <= HeightMap::kLast; ++x)
+                for (int y = HeightMap::kFirst; y <= HeightMap::kLast; ++y)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(map(x, y).height), std::bit_cast<std::uint32_t>(expected(x, y).height))
+                        << x << "," << y;
+        }
+    }
 }
 
 TEST_F(Simulation, SmallVelocityClearsAnEarlierMark)

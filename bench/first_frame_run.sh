@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Starts lagoon RUNS times (default 5) and reports, for each start, how long it took from the program's exec to
+# its first frame on screen, and the median over the starts. The times come from outside, by perf: the exec
+# itself and uprobes on the view's OpenGL set-up, the first tick, the view's painting and the window's paint-and-flush
+# to the X server, so the program runs unchanged. The first frame is on screen when the paint-and-flush in which the
+# view is first painted after the first tick returns. Needs root (perf probe) and a display with
+# OpenGL:
+#   tests/gui/with_xvfb.sh -- bench/first_frame_run.sh LAGOON PICTURE [RUNS]
+set -euo pipefail
+
+lagoon="$(realpath "$1")"
+picture="$2"
+runs="${3:-5}"
+
+work="$(mktemp -d)"
+cleanup() {
+  perf probe -q -d 'probe_first:*' 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One entry and one return probe for a function found by its mangled name in the program or in a library.
+probe() {
+  local name="$1" binary="$2" symbol="$3" address
+  address="$(nm -D --defined-only "$binary" 2>/dev/null | awk -v s="$symbol" '{ sub(/@.*/, "", $3) } $3 == s && !found { print "0x" $1; found = 1 }')"
+  [ -n "$address" ] || address="$(nm "$binary" | awk -v s="$symbol" '$3 == s && !found { print "0x" $1; found = 1 }')"
+  [ -n "$address" ] || { echo "no symbol $symbol in $binary" >&2; exit 1; }
+  address="0x$(printf '%x' "$address")"
+  perf probe -q -x "$binary" -a "probe_first:${name}=${address}" -a "probe_first:${name}=${address}%return" \
+    >/dev/null 2>&1 || { echo "cannot probe $symbol" >&2; exit 1; }
+}
+widgets="$(ldd "$lagoon" | awk '$1 ~ /^libQt6Widgets/ { print $3 }')"
+perf probe -q -d 'probe_first:*' 2>/dev/null || true
+probe initgl "$lagoon" _ZN5waves12Picture1View6initGLEv
+probe tick "$lagoon" _ZN5waves5Form14tickEv
+probe paint "$lagoon" _ZN5waves12Picture1View10paintEventEP11QPaintEvent
+probe flush "$widgets" _ZN21QWidgetRepaintManager13paintAndFlushEv
+
+cp "$picture" "$work/tmp400.bmp"
+results=()
+for run in $(seq 1 "$runs"); do
+  (cd "$work" && exec perf record -q -e 'probe_first:*' -e sched:sched_process_exec -o "$work/perf.data" -- \
+    "$lagoon" >"$work/stdout" 2>"$work/stderr") &
+  recorder=$!
+  id=""
+  for _ in $(seq 1 200); do
+    id="$(xdotool search --onlyvisible --name '^Waves$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || { echo "no window captioned Waves: $(cat "$work/stderr")" >&2; exit 1; }
+  sleep 1
+  pid="$(pgrep -P "$recorder" -x "$(basename "$lagoon" | cut -c1-15)" || true)"
+  [ -n "$pid" ] && kill "$pid"
+  wait "$recorder" 2>/dev/null || true
+  line="$(perf script -i "$work/perf.data" -F time,event 2>/dev/null | awk -v run="$run" '
+    { sub(":", "", $1); t = $1 * 1000; e = $2; sub("probe_first:", "", e); sub("sched:", "", e); sub(":", "", e) }
+    e == "sched_process_exec" && exec == "" { exec = t }
+    e == "initgl" && glIn == "" { glIn = t }
+    e == "initgl__return" && glOut == "" { glOut = t }
+    e == "tick" && tick == "" { tick = t }
+    e == "tick__return" && tickOut == "" { tickOut = t }
+    e == "paint__return" && tickOut != "" && painted == "" { painted = t }
+    e == "flush__return" && painted != "" && shown == "" { shown = t }
+    END {
+      if (exec == "" || shown == "") { print "nan run " run ": no first frame seen"; exit }
+      printf "%.1f run %d: first frame on screen %.1f ms after exec (OpenGL set-up %.1f-%.1f, first tick %.1f-%.1f)\n",
+        shown - exec, run, shown - exec, glIn - exec, glOut - exec, tick - exec, tickOut - exec }')"
+  echo "${line#* }"
+  results+=("${line%% *}")
+done
+printf '%s\n' "${results[@]}" | sort -g | awk -v runs="$runs" \
+  '{ v[NR] = $1 } END { printf "first frame on screen: median %.1f ms after exec over %d starts\n",
+    (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), NR }'

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs one of the programs on its calm surface, untouched, and reports the processor time that the whole process
+# takes, in per cent of one core: for each run the whole process, its main thread and all its other threads
+# (Mesa's rasterizer threads among them), then the median of the whole process over the runs. Each run starts the
+# program afresh, lets it settle for a few seconds, measures over SECONDS and then closes it. Needs a display with
+# OpenGL and xdotool:
+#   tests/gui/with_xvfb.sh -- bench/idle_cpu_run.sh PROGRAM PICTURE [SECONDS] [RUNS]
+# The environment reaches the program unchanged, so LP_NUM_THREADS=N in front of the command measures another
+# number of rasterizer threads.
+set -euo pipefail
+
+program="$(realpath "$1")"
+picture="$2"
+seconds="${3:-20}"
+runs="${4:-3}"
+settle=3
+
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$picture" "$work/tmp400.bmp"
+ticks_per_second="$(getconf CLK_TCK)"
+
+# User and system time of the process or thread whose stat file is given, in clock ticks. The command name in
+# the second field may hold spaces, so the fields are counted from its closing parenthesis.
+cpu_ticks() {
+  sed 's/^.*) //' "$1" | awk '{ print $12 + $13 }'
+}
+
+# The time of the main thread and of all threads together, one line: "MAIN ALL".
+process_ticks() {
+  local main all=0 task
+  main="$(cpu_ticks "/proc/$pid/task/$pid/stat")"
+  for task in /proc/"$pid"/task/*/stat; do
+    all=$((all + $(cpu_ticks "$task" 2>/dev/null || echo 0)))
+  done
+  echo "$main $all"
+}
+
+results=()
+for run in $(seq 1 "$runs"); do
+  (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
+  pid=$!
+  id=""
+  for _ in $(seq 1 200); do
+    id="$(xdotool search --onlyvisible --name '^Waves$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$id" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended: $(cat "$work/stderr")" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$id" ] || { echo "no window captioned Waves" >&2; exit 1; }
+  sleep "$settle"
+  threads="$(ls "/proc/$pid/task" | wc -l)"
+  read -r main_before all_before < <(process_ticks)
+  start="$(date +%s.%N)"
+  sleep "$seconds"
+  read -r main_after all_after < <(process_ticks)
+  end="$(date +%s.%N)"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  line="$(awk -v tck="$ticks_per_second" -v s="$start" -v e="$end" -v m0="$main_before" -v m1="$main_after" \
+    -v a0="$all_before" -v a1="$all_after" -v threads="$threads" -v run="$run" 'BEGIN {
+      span = (e - s) * tck
+      printf "%.2f run %d: whole process %.2f %% of one core (main thread %.2f %%, %d other threads %.2f %%)",
+        100 * (a1 - a0) / span, run, 100 * (a1 - a0) / span, 100 * (m1 - m0) / span, threads - 1,
+        100 * ((a1 - a0) - (m1 - m0)) / span }')"
+  echo "${line#* }"
+  results+=("${line%% *}")
+done
+printf '%s\n' "${results[@]}" | sort -g | awk -v seconds="$seconds" -v name="$(basename "$program")" \
+  '{ v[NR] = $1 } END { printf "%s idle, whole process: median %.2f %% of one core over %d runs of %d s\n",
+    name, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), NR, seconds }'
