@@ -178,11 +178,13 @@ void GlPointCanvas::warmUp()
     if (scratch.isValid()) {
         scratch.bind();
         placePointsOnGridPixels(*m_gl);
-        // Every pixel a full frame draws, in a grey that no channel rounds to 0 or 1.
-        std::vector<FramePoint> points;
-        points.reserve(kMaxFramePoints);
+        // A band of the pixels a full frame draws, in a grey that no channel rounds to 0 or 1: enough for the driver
+        // to build its drawing code and buffers, while a band of the whole grid would keep megabytes more of them.
         constexpr int kDrawnSide = kDrawnCells * kCellPixels;
-        for (int x = 0; x < kDrawnSide; ++x)
+        constexpr int kWarmColumns = 2 * kCellPixels;
+        std::vector<FramePoint> points;
+        points.reserve(static_cast<std::size_t>(kWarmColumns) * kDrawnSide);
+        for (int x = 0; x < kWarmColumns; ++x)
             for (int y = 0; y < kDrawnSide; ++y)
                 points.push_back(makeFramePoint(128, 128, 128, static_cast<float>(2.0 * x / kViewSide - 1.0),
                                                 static_cast<float>(1.0 - 2.0 * y / kViewSide)));

@@ -49,7 +49,7 @@ public:
     /// drawn with the next few unchanged ones.
     /// Returns the grid pixels whose colour may have changed, empty when none has.
     QRect endFrame();
-    /// Draws a full frame's worth of points into a scratch buffer of the grid's kind, never shown, and reads it
+    /// Draws a band of a full frame's points into a scratch buffer of the grid's kind, never shown, and reads it
     /// back: Mesa builds the code and the buffers for drawing and reading a frame the first time they are needed,
     /// which would otherwise delay the first frame. The grid is left as it was; nothing without a context.
     void warmUp();
