@@ -7,6 +7,7 @@
 # OpenGL:
 #   tests/gui/with_xvfb.sh -- bench/first_frame_run.sh LAGOON PICTURE [RUNS]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
 
 lagoon="$(realpath "$1")"
 picture="$2"
@@ -42,13 +43,7 @@ for run in $(seq 1 "$runs"); do
   (cd "$work" && exec perf record -q -e 'probe_first:*' -e sched:sched_process_exec -o "$work/perf.data" -- \
     "$lagoon" >"$work/stdout" 2>"$work/stderr") &
   recorder=$!
-  id=""
-  for _ in $(seq 1 200); do
-    id="$(xdotool search --onlyvisible --name '^Waves$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || { echo "no window captioned Waves: $(cat "$work/stderr")" >&2; exit 1; }
+  program_window "" "$work/stderr" >/dev/null
   sleep 1
   pid="$(pgrep -P "$recorder" -x "$(basename "$lagoon" | cut -c1-15)" || true)"
   [ -n "$pid" ] && kill "$pid"

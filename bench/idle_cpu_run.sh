@@ -8,6 +8,7 @@
 # The environment reaches the program unchanged, so LP_NUM_THREADS=N in front of the command measures another
 # number of rasterizer threads.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
 
 program="$(realpath "$1")"
 picture="$2"
@@ -45,14 +46,7 @@ results=()
 for run in $(seq 1 "$runs"); do
   (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
   pid=$!
-  id=""
-  for _ in $(seq 1 200); do
-    id="$(xdotool search --onlyvisible --name '^Waves$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$id" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended: $(cat "$work/stderr")" >&2; exit 1; }
-    sleep 0.1
-  done
-  [ -n "$id" ] || { echo "no window captioned Waves" >&2; exit 1; }
+  program_window "$pid" "$work/stderr" >/dev/null
   sleep "$settle"
   threads="$(ls "/proc/$pid/task" | wc -l)"
   read -r main_before all_before < <(process_ticks)

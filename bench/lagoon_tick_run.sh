@@ -6,6 +6,7 @@
 # "S:" readouts showed. Needs root (perf probe), xdotool and a display with OpenGL:
 #   tests/gui/with_xvfb.sh -- bench/lagoon_tick_run.sh LAGOON PICTURE [SECONDS] [SCREENSHOT]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
 
 lagoon="$(realpath "$1")"
 picture="$2"
@@ -55,13 +56,7 @@ perf probe -x "$lagoon" -a "probe_lagoon:clock=${clock}%return ms=\$retval:u32" 
 cp "$picture" "$work/tmp400.bmp"
 (cd "$work" && exec "$lagoon" >"$work/stdout" 2>"$work/stderr") &
 pid=$!
-id=""
-for _ in $(seq 1 200); do
-  id="$(xdotool search --onlyvisible --name '^Waves$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$id" ] && break
-  sleep 0.1
-done
-[ -n "$id" ] || { echo "no window captioned Waves" >&2; exit 1; }
+id="$(program_window "$pid" "$work/stderr")"
 eval "$(xdotool getwindowgeometry --shell "$id")"
 sleep 1
 
