@@ -41,6 +41,15 @@ std::vector<FramePoint> forcedFramePoints()
     return {points.begin(), points.end()};
 }
 
+// Creates a benchmark's bare grid; false, with the benchmark skipped, where no OpenGL context can be had.
+bool createGrid(OffscreenGrid &grid, benchmark::State &state)
+{
+    if (grid.create())
+        return true;
+    state.SkipWithError("no OpenGL context");
+    return false;
+}
+
 // Immediate mode, one glBegin/glEnd pair with a colour and a vertex per point, as every frame is drawn, and the
 // read-back of the rows they drew, which waits until the points are really in the grid: the bare OpenGL work of
 // a full frame.
@@ -48,10 +57,8 @@ void BM_GlSubmitForcedFrame(benchmark::State &state)
 {
     const std::vector<FramePoint> points = forcedFramePoints();
     OffscreenGrid grid;
-    if (!grid.create()) {
-        state.SkipWithError("no OpenGL context");
+    if (!createGrid(grid, state))
         return;
-    }
     QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
     for (auto _ : state) {
         grid.draw(points);
@@ -67,10 +74,8 @@ void BM_GlImmediateForcedFrame(benchmark::State &state)
 {
     const std::vector<FramePoint> points = forcedFramePoints();
     OffscreenGrid grid;
-    if (!grid.create()) {
-        state.SkipWithError("no OpenGL context");
+    if (!createGrid(grid, state))
         return;
-    }
     for (auto _ : state)
         grid.draw(points);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
@@ -81,10 +86,8 @@ void BM_GlImmediateForcedFrame(benchmark::State &state)
 void BM_GlReadBack(benchmark::State &state)
 {
     OffscreenGrid grid;
-    if (!grid.create()) {
-        state.SkipWithError("no OpenGL context");
+    if (!createGrid(grid, state))
         return;
-    }
     QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
     for (auto _ : state) {
         grid.readRows(image);
