@@ -22,14 +22,7 @@ void Form1Model::setStartParameters()
         m_distortion = kStartDistortion;
 }
 
-void Form1Model::drawMesh(bool forceRefresh)
-{
-    const std::int32_t drawnPixels =
-        m_renderer.drawMesh(m_water.mesh(), std::as_const(m_water).heightMap(), m_planes, m_distortion, forceRefresh);
-    m_label3 = std::to_string(drawnPixels);
-}
-
-void Form1Model::drawMesh(bool forceRefresh, FrameSink &sink)
+void Form1Model::drawMesh(bool forceRefresh, FrameSink *sink)
 {
     const std::int32_t drawnPixels = m_renderer.drawMesh(m_water.mesh(), std::as_const(m_water).heightMap(), m_planes,
                                                          m_distortion, forceRefresh, sink);
@@ -75,7 +68,7 @@ void Form1Model::tick(TickClock *clock, StreamedPresenter &presenter, GraphPixel
     tickAround(clock, graphs, [&] {
         presenter.beginFrame();
         try {
-            drawMesh(false, presenter);
+            drawMesh(false, &presenter);
         } catch (...) {
             presenter.endFrame();
             throw;

@@ -68,10 +68,8 @@ public:
     /// stays empty.
     void tick(TickClock *clock, StreamedPresenter &presenter, GraphPixelSink &graphs);
 
-    /// One frame alone; the points go to points() and the count to label3().
-    void drawMesh(bool forceRefresh);
-    /// One frame alone, its points handed to the sink as they are computed; the count goes to label3().
-    void drawMesh(bool forceRefresh, FrameSink &sink);
+    /// One frame alone; the points go to points(), or to the sink as they are computed, and the count to label3().
+    void drawMesh(bool forceRefresh, FrameSink *sink = nullptr);
     /// The graphs alone.
     void drawgraph(GraphPixelSink &graphs) const;
     /// One rain fall alone.

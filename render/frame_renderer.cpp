@@ -175,19 +175,7 @@ FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
 }
 
 std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
-                                     std::int16_t distortion, bool forceRefresh)
-{
-    return drawFrame(mesh, heightMap, planes, distortion, forceRefresh, nullptr);
-}
-
-std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
-                                     std::int16_t distortion, bool forceRefresh, FrameSink &sink)
-{
-    return drawFrame(mesh, heightMap, planes, distortion, forceRefresh, &sink);
-}
-
-std::int32_t FrameRenderer::drawFrame(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
-                                      std::int16_t distortion, bool forceRefresh, FrameSink *sink)
+                                     std::int16_t distortion, bool forceRefresh, FrameSink *sink)
 {
     // The rule is chosen once per frame, so the pixel loop carries no per-pixel branch on the variant.
     if (m_variant == Variant::Lagoon) {

@@ -49,14 +49,12 @@ public:
     /// A renderer with the offset rule of the variant, computing through the given pixel path; no frame drawn yet.
     explicit FrameRenderer(Variant variant, PixelPath path = PixelPath::Fastest);
 
-    /// One frame: every cell when forceRefresh is true, otherwise the flagged ones. The points replace
-    /// those of the previous frame. Returns the number of pixels drawn, 25 for each cell.
+    /// One frame: every cell when forceRefresh is true, otherwise the flagged ones. Returns the number of pixels
+    /// drawn, 25 for each cell. Without a sink the points replace those of the previous frame in points(); with
+    /// one they are handed to it as they are computed instead of kept, and points() is empty after it: should a
+    /// conversion fail, the cells before it have gone to the sink.
     std::int32_t drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
-                          bool forceRefresh);
-    /// The same frame, its points handed to the sink as they are computed instead of kept: points() is empty after
-    /// it. Should a conversion fail, the cells before it have gone to the sink.
-    std::int32_t drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
-                          bool forceRefresh, FrameSink &sink);
+                          bool forceRefresh, FrameSink *sink = nullptr);
 
     /// The points of the last frame, in drawing order; none before the first frame.
     std::span<const FramePoint> points() const { return {m_points.data(), m_pointCount}; }
@@ -64,8 +62,6 @@ public:
     bool usesVectorKernels() const { return m_kernels != nullptr; }
 
 private:
-    std::int32_t drawFrame(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
-                           bool forceRefresh, FrameSink *sink);
     template <typename OffsetRule>
     std::int32_t drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, bool forceRefresh,
                    const OffsetRule &rule, FrameSink *sink);

@@ -371,7 +371,7 @@ FrameOutcome streamedFrame(FrameRenderer &renderer, const Mesh &mesh, const Heig
     FrameOutcome outcome{{}, {}, mesh, {}};
     CollectingSink sink;
     try {
-        const std::int32_t pixels = renderer.drawMesh(outcome.mesh, map, planes, distortion, force, sink);
+        const std::int32_t pixels = renderer.drawMesh(outcome.mesh, map, planes, distortion, force, &sink);
         outcome.points = std::move(sink.collected);
         outcome.label3 = std::to_string(pixels);
     } catch (const ConversionError &error) {
