@@ -101,10 +101,8 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
     const int top = kCellPixels * b;
     std::uint8_t &known = cellKnown(a, b);
     if (m_comparedCells >= kComparedCellsPerFrame) {
-        for (const FramePoint &point : points) {
-            m_gl->glColor3f(point.red, point.green, point.blue);
-            m_gl->glVertex2f(point.x, point.y);
-        }
+        for (const FramePoint &point : points)
+            submitPoint(*m_gl, point);
         known = 0;
         m_changed |= QRect(left, top, kCellPixels, kCellPixels);
         return;
@@ -116,8 +114,7 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
     for (int x = left; x < left + kCellPixels; ++x) {
         DrawnColour *drawn = &drawnAt(x, top);
         for (int dy = 0; dy < kCellPixels; ++dy, ++point) {
-            m_gl->glColor3f(point->red, point->green, point->blue);
-            m_gl->glVertex2f(point->x, point->y);
+            submitPoint(*m_gl, *point);
             const DrawnColour colour = drawnColour(*point);
             changed |= !(drawn[dy] == colour);
             drawn[dy] = colour;
@@ -132,8 +129,7 @@ void GlPointCanvas::drawPoint(const FramePoint &point)
 {
     if (!m_context)
         return;
-    m_gl->glColor3f(point.red, point.green, point.blue);
-    m_gl->glVertex2f(point.x, point.y);
+    submitPoint(*m_gl, point);
     int x = 0, y = 0;
     if (!pixelOfPoint(point, x, y))
         return;

@@ -91,7 +91,8 @@ private:
     /// What the grid holds, pixel by pixel, column after column, in the cells known: a frame that draws a pixel
     /// in the colour it has changes nothing there.
     std::vector<DrawnColour> m_drawn;
-    /// For each cell, 1 when m_drawn holds the colours of all its pixels, kNoColour where none was drawn yet.
+    /// For each cell, 1 when m_drawn holds the colours of all its pixels (kNoColour on those never drawn), 0 when a
+    /// frame drew it without comparing.
     std::vector<std::uint8_t> m_cellKnown;
     /// Cells compared in the frame being drawn.
     int m_comparedCells = 0;

@@ -3,7 +3,6 @@
 #include "render/image_planes.h"
 
 #include <QImage>
-#include <QOpenGLFunctions_1_1>
 
 namespace waves {
 
@@ -25,10 +24,8 @@ void placePointsOnGridPixels(QOpenGLFunctions_1_1 &gl)
 void submitPoints(QOpenGLFunctions_1_1 &gl, std::span<const FramePoint> points)
 {
     gl.glBegin(GL_POINTS);
-    for (const FramePoint &point : points) {
-        gl.glColor3f(point.red, point.green, point.blue);
-        gl.glVertex2f(point.x, point.y);
-    }
+    for (const FramePoint &point : points)
+        submitPoint(gl, point);
     gl.glEnd();
 }
 
