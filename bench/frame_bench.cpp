@@ -1,6 +1,6 @@
 // The frame renderer's pixel logic: full forced frames of both programs through the fastest path the processor
-// allows and through the scalar one, the calm frame, and the literal refraction rule over a full frame as the
-// baseline to compare with.
+// allows, kept whole as the replay drivers keep them or handed on run by run as the window takes them, and through
+// the scalar one; the calm frame; and the literal refraction rule over a full frame as the baseline to compare with.
 #include "tests/support/literal_frame.h"
 #include "tests/support/wave_scene.h"
 
@@ -50,6 +50,39 @@ void BM_ForcedFrameShallows(benchmark::State &state)
     measureFrames(state, scene.model(), true);
 }
 
+// Takes the points run by run as the window's canvas does, without drawing them.
+class DiscardingSink : public FrameSink {
+public:
+    void drawCells(int, int, int, std::span<const FramePoint> points) override
+    {
+        benchmark::DoNotOptimize(points.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+// Forced frames as the window computes them: each run of cells is handed on as it is done instead of being kept in
+// the frame's array, which only the replay drivers need.
+void streamedForcedFrames(benchmark::State &state, Variant variant)
+{
+    WaveScene scene(variant);
+    Form1Model &model = scene.model();
+    DiscardingSink sink;
+    for (auto _ : state)
+        model.drawMesh(true, &sink);
+    state.SetItemsProcessed(state.iterations() * kMaxFramePoints);
+    state.SetLabel(model.label3() + " pixels");
+}
+
+void BM_StreamedForcedFrameLagoon(benchmark::State &state)
+{
+    streamedForcedFrames(state, Variant::Lagoon);
+}
+
+void BM_StreamedForcedFrameShallows(benchmark::State &state)
+{
+    streamedForcedFrames(state, Variant::Shallows);
+}
+
 // The same frames through the scalar path, which runs where the processor lacks the vector kernels.
 void forcedScalarFrame(benchmark::State &state, Variant variant)
 {
@@ -88,6 +121,8 @@ void BM_CalmFrame(benchmark::State &state)
 BENCHMARK(BM_ForcedFrameLagoon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameLagoonLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameShallows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedForcedFrameLagoon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedForcedFrameShallows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameLagoonScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameShallowsScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalmFrame)->Unit(benchmark::kMicrosecond);

@@ -94,6 +94,15 @@ bool fastCellWith(const HeightMap &heightMap, int a, int b, CellColumnSources &s
     return range < kFastRange && shadeRange < kFastShadeRange;
 }
 
+/// Asks for the picture's channels that the cells firstCell..endCell-1 of the column whose sources are given will
+/// read, all at once, so that their loads overlap instead of each waiting in turn while the points are made.
+void requestColours(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours)
+{
+    for (int k = 0; k < kCellPixels; ++k)
+        for (int y = kCellPixels * firstCell; y < kCellPixels * endCell; ++y)
+            __builtin_prefetch(&colours[sources.pixel[k][y].index]);
+}
+
 /// The points of the cells firstCell..endCell-1 of the column whose sources are given, in drawing order.
 FramePoint *emitCellsScalar(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours,
                             const float *vertexX, const float *vertexY, FramePoint *out)
@@ -237,6 +246,10 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
             // The run of drawn cells b..end-1 goes through the vector kernel at once; should any pixel fail its
             // range test, the cells are done again one by one.
             if (vector && rule.vectorCells(*vector, a, b, end, sources)) {
+                // Between the runs handed to a sink, OpenGL takes the points and leaves little of the picture in
+                // the caches; the frames kept whole find it there.
+                if (sink)
+                    requestColours(sources, b, end, channels);
                 out = emitCells(sources, b, end, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
                 handOn(a, b, end);
                 b = end;
