@@ -8,6 +8,7 @@
 #   tests/gui/with_xvfb.sh -- bench/first_frame_run.sh LAGOON PICTURE [RUNS]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/function_address.sh"
 
 lagoon="$(realpath "$1")"
 picture="$2"
@@ -20,22 +21,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One entry and one return probe for a function found by its mangled name in the program or in a library.
+# One entry and one return probe for a function, named up to its parameters, in the program or in a library.
 probe() {
-  local name="$1" binary="$2" symbol="$3" address
-  address="$(nm -D --defined-only "$binary" 2>/dev/null | awk -v s="$symbol" '{ sub(/@.*/, "", $3) } $3 == s && !found { print "0x" $1; found = 1 }')"
-  [ -n "$address" ] || address="$(nm "$binary" | awk -v s="$symbol" '$3 == s && !found { print "0x" $1; found = 1 }')"
-  [ -n "$address" ] || { echo "no symbol $symbol in $binary" >&2; exit 1; }
-  address="0x$(printf '%x' "$address")"
-  perf probe -q -x "$binary" -a "probe_first:${name}=${address}" -a "probe_first:${name}=${address}%return" \
-    >/dev/null 2>&1 || { echo "cannot probe $symbol" >&2; exit 1; }
+  local probe="$1" binary="$2" name="$3" address
+  address="$(function_address "$binary" "$name")" || exit 1
+  [ -z "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ] || return 0
+  perf probe -q -x "$binary" -a "probe_first:${probe}=${address}" -a "probe_first:${probe}=${address}%return" \
+    >/dev/null 2>&1 || { echo "cannot probe $name" >&2; exit 1; }
 }
 widgets="$(ldd "$lagoon" | awk '$1 ~ /^libQt6Widgets/ { print $3 }')"
 perf probe -q -d 'probe_first:*' 2>/dev/null || true
-probe initgl "$lagoon" _ZN5waves12Picture1View6initGLEv
-probe tick "$lagoon" _ZN5waves5Form14tickEv
-probe paint "$lagoon" _ZN5waves12Picture1View10paintEventEP11QPaintEvent
-probe flush "$widgets" _ZN21QWidgetRepaintManager13paintAndFlushEv
+probe initgl "$lagoon" 'waves::Picture1View::initGL()'
+probe tick "$lagoon" 'waves::Form1::tick()'
+probe paint "$lagoon" 'waves::Picture1View::paintEvent('
+probe flush "$widgets" 'QWidgetRepaintManager::paintAndFlush()'
+# WAVES_PROBES_ONLY_LOOKED_UP set: only find every function, as a test does where no probe may be placed.
+if [ -n "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ]; then
+  echo "every probed function found in $lagoon and $widgets"
+  exit 0
+fi
 
 cp "$picture" "$work/tmp400.bmp"
 results=()

@@ -7,6 +7,7 @@
 #   tests/gui/with_xvfb.sh -- bench/lagoon_tick_run.sh LAGOON PICTURE [SECONDS] [SCREENSHOT]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/function_address.sh"
 
 lagoon="$(realpath "$1")"
 picture="$2"
@@ -24,32 +25,35 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One entry and one return probe for each timed function, found by its mangled name: the first of the names given
+# One entry and one return probe for a timed function, named up to its parameters; of several names, the first
 # that the program has.
 probe() {
-  local name="$1" symbol address=""
+  local probe="$1" name address=""
   shift
-  for symbol in "$@"; do
-    address="$(nm "$lagoon" | awk -v s="$symbol" '$3 == s && !found { sub(/^0+/, "", $1); print "0x" $1; found = 1 }')"
-    [ -n "$address" ] && break
+  for name in "$@"; do
+    address="$(function_address "$lagoon" "$name" 2>/dev/null)" && break
   done
-  [ "$address" != "" ] && [ "$address" != "0x" ] || { echo "no symbol $* in $lagoon" >&2; exit 1; }
-  perf probe -x "$lagoon" -a "${name}=${address}" -a "${name}=${address}%return" >/dev/null 2>&1 ||
-    { echo "cannot probe $symbol" >&2; exit 1; }
+  [ -n "$address" ] || { echo "no function $* in $lagoon: was it renamed?" >&2; exit 1; }
+  [ -z "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ] || return 0
+  perf probe -x "$lagoon" -a "${probe}=${address}" -a "${probe}=${address}%return" >/dev/null 2>&1 ||
+    { echo "cannot probe $name" >&2; exit 1; }
 }
 perf probe -q -d 'probe_lagoon:*' 2>/dev/null || true
-probe tick _ZN5waves5Form14tickEv
+probe tick 'waves::Form1::tick()'
 # The frame's drawing: its pixel logic, and with it the OpenGL calls where each point is submitted as it is computed;
 # then its presentation: the OpenGL calls of a kept frame, or the end of a streamed one (the wait and the read-back).
-probe draw _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsbRNS_9FrameSinkE \
-  _ZN5waves13FrameRenderer8drawMeshERNS_4GridINS_8MeshNodeELin2ELi81EEERKNS1_IS2_Lin2ELi401EEERKNS_11ImagePlanesEsb
-probe gl _ZN5waves13GlPointCanvas8endFrameEv _ZN5waves12Picture1View7presentESt4spanIKNS_10FramePointELm18446744073709551615EE
-probe simulate _ZN5waves10WaterModel12simulateMeshEv
-probe move _ZN5waves10WaterModel11pointerMoveEff
+probe draw 'waves::FrameRenderer::drawMesh('
+probe gl 'waves::GlPointCanvas::endFrame()' 'waves::Picture1View::present('
+probe simulate 'waves::WaterModel::simulateMesh()'
+probe move 'waves::WaterModel::pointerMove('
 # The readings of the frame clock, for the "D:" and "S:" readouts: a tick reads it before and after drawing,
 # then before and after the simulation.
-clock="$(nm "$lagoon" | awk '$3 == "_ZN5waves11SteadyClock12millisecondsEv" && !found { sub(/^0+/, "", $1); print "0x" $1; found = 1 }')"
-[ -n "$clock" ] && [ "$clock" != "0x" ] || { echo "no frame clock in $lagoon" >&2; exit 1; }
+clock="$(function_address "$lagoon" 'waves::SteadyClock::milliseconds()')"
+# WAVES_PROBES_ONLY_LOOKED_UP set: only find every function, as a test does where no probe may be placed.
+if [ -n "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ]; then
+  echo "every probed function found in $lagoon"
+  exit 0
+fi
 perf probe -x "$lagoon" -a "probe_lagoon:clock=${clock}%return ms=\$retval:u32" >/dev/null 2>&1 ||
   { echo "cannot probe the frame clock" >&2; exit 1; }
 
