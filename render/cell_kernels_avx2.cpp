@@ -27,7 +27,8 @@ static_assert(offsetof(FramePoint, red) == 0 && offsetof(FramePoint, x) == 3 * s
                   offsetof(FramePoint, y) == 4 * sizeof(float) && sizeof(FramePoint) == 5 * sizeof(float),
               "a point is written as its three colours and x, then y");
 static_assert(sizeof(PixelSource) == 2 * sizeof(std::int32_t), "sources are written as pairs of 32-bit words");
-static_assert(sizeof(PackedChannels) == 8, "a pixel's channels are read as one 64-bit word");
+static_assert(sizeof(PackedChannels) == 4 && offsetof(PackedChannels, green) == 2 && offsetof(PackedChannels, blue) == 3,
+              "a pixel's channels are read as one 32-bit word");
 
 /// Four pixels along y: their own heights and their four neighbours', widened to double.
 struct Heights4 {
@@ -217,7 +218,9 @@ public:
     {
         const PixelSource &source = m_sources[p / kCellPixels * kViewSide + p % kCellPixels];
         const std::int32_t index = source.index;
-        const __m128i channels = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&m_colours[index]));
+        // Red's two bytes, then green and blue each widened to 16 bits, then a 0 for x's lane.
+        const __m128i channels = _mm_shuffle_epi8(_mm_loadu_si32(&m_colours[index]),
+                                                  _mm_setr_epi8(0, 1, 2, -1, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
         // Added in 16-bit lanes: the sums wrap around in 16 bits, as the colour sums do.
         const __m128i sums = _mm_add_epi16(channels, _mm_set1_epi16(static_cast<std::int16_t>(source.shade)));
         // Every 16-bit value is exact in a float, so scaling by 2^-8 gives makeFramePoint's very quotients.

@@ -22,7 +22,8 @@ void ImagePlanes::loadFrom(const PictureSurface &surface)
             imgR(x, y) = channels.red;
             imgG(x, y) = channels.green;
             imgB(x, y) = channels.blue;
-            packed[static_cast<std::size_t>(x) * kViewSide + y] = {channels.red, channels.green, channels.blue, 0};
+            packed[static_cast<std::size_t>(x) * kViewSide + y] = {channels.red, static_cast<std::uint8_t>(channels.green),
+                                                                   static_cast<std::uint8_t>(channels.blue)};
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "sim/grid.h"
 #include "sim/grid_sizes.h"
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -21,8 +22,12 @@ public:
             return -1;
         return m_colours[static_cast<std::size_t>(y) * kViewSide + x];
     }
-    /// Sets the colour at (x, y), which must lie on the surface.
-    void setColour(int x, int y, std::int32_t colour) { m_colours[static_cast<std::size_t>(y) * kViewSide + x] = colour; }
+    /// Sets the colour at (x, y), which must lie on the surface, to a colour value 0..0xFFFFFF.
+    void setColour(int x, int y, std::int32_t colour)
+    {
+        assert(colour >= 0 && colour <= 0xFFFFFF);
+        m_colours[static_cast<std::size_t>(y) * kViewSide + x] = colour;
+    }
 
 private:
     std::vector<std::int32_t> m_colours; // row-major, black (0) where nothing was drawn
@@ -38,12 +43,12 @@ struct ColourChannels {
 /// Splits a colour value 0x00BBGGRR into its channels; -1 gives (-1, 0, 0).
 ColourChannels splitColour(std::int32_t colour);
 
-/// The three channels of one pixel side by side, eight bytes, so that a pixel's colour is read in one load.
+/// The three channels of one pixel in four bytes, so that a pixel's colour is read in one small load: a surface's
+/// colour values give green and blue within 0..255, and red within -1..255.
 struct PackedChannels {
     std::int16_t red;
-    std::int16_t green;
-    std::int16_t blue;
-    std::int16_t unused; ///< 0
+    std::uint8_t green;
+    std::uint8_t blue;
 };
 
 /// The source picture split into channels, each indexed (x, y) with x the column.
