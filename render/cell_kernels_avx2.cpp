@@ -177,8 +177,9 @@ WAVES_AVX2 bool cellsWith(const Offsets &rule, const HeightMap &heightMap, int a
             const __m128i ownIndex = _mm_add_epi32(rows, _mm_set1_epi32((firstX + k) * kViewSide));
             const __m128i keptX = keptOffsets(_mm_set1_epi32(firstX + k), offsets.dx);
             const __m128i keptY = keptOffsets(rows, offsets.dy);
+            // A kept offset lies within -399..399, so its low 16 bits alone give the product.
             const __m128i index =
-                _mm_add_epi32(_mm_add_epi32(ownIndex, keptY), _mm_mullo_epi32(keptX, _mm_set1_epi32(kViewSide)));
+                _mm_add_epi32(_mm_add_epi32(ownIndex, keptY), _mm_madd_epi16(keptX, _mm_set1_epi32(kViewSide)));
             auto *out = reinterpret_cast<__m128i *>(&sources.pixel[k][y]);
             _mm_storeu_si128(out, _mm_unpacklo_epi32(index, shade));
             _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(index, shade));
