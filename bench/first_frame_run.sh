@@ -8,7 +8,7 @@
 #   tests/gui/with_xvfb.sh -- bench/first_frame_run.sh LAGOON PICTURE [RUNS]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/function_address.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/function_probes.sh"
 
 lagoon="$(realpath "$1")"
 picture="$2"
@@ -21,20 +21,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One entry and one return probe for a function, named up to its parameters, in the program or in a library.
-probe() {
-  local probe="$1" binary="$2" name="$3" address
-  address="$(function_address "$binary" "$name")" || exit 1
-  [ -z "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ] || return 0
-  perf probe -q -x "$binary" -a "probe_first:${probe}=${address}" -a "probe_first:${probe}=${address}%return" \
-    >/dev/null 2>&1 || { echo "cannot probe $name" >&2; exit 1; }
-}
 widgets="$(ldd "$lagoon" | awk '$1 ~ /^libQt6Widgets/ { print $3 }')"
 perf probe -q -d 'probe_first:*' 2>/dev/null || true
-probe initgl "$lagoon" 'waves::Picture1View::initGL()'
-probe tick "$lagoon" 'waves::Form1::tick()'
-probe paint "$lagoon" 'waves::Picture1View::paintEvent('
-probe flush "$widgets" 'QWidgetRepaintManager::paintAndFlush()'
+probe_function probe_first initgl "$lagoon" 'waves::Picture1View::initGL()'
+probe_function probe_first tick "$lagoon" 'waves::Form1::tick()'
+probe_function probe_first paint "$lagoon" 'waves::Picture1View::paintEvent('
+probe_function probe_first flush "$widgets" 'QWidgetRepaintManager::paintAndFlush()'
 # WAVES_PROBES_ONLY_LOOKED_UP set: only find every function, as a test does where no probe may be placed.
 if [ -n "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ]; then
   echo "every probed function found in $lagoon and $widgets"

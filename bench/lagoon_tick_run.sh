@@ -7,7 +7,7 @@
 #   tests/gui/with_xvfb.sh -- bench/lagoon_tick_run.sh LAGOON PICTURE [SECONDS] [SCREENSHOT]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/function_address.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/function_probes.sh"
 
 lagoon="$(realpath "$1")"
 picture="$2"
@@ -25,25 +25,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One entry and one return probe for a timed function, named up to its parameters; of several names, the first
-# that the program has.
-probe() {
-  local probe="$1" name address=""
-  shift
-  for name in "$@"; do
-    address="$(function_address "$lagoon" "$name" 2>/dev/null)" && break
-  done
-  [ -n "$address" ] || { echo "no function $* in $lagoon: was it renamed?" >&2; exit 1; }
-  [ -z "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ] || return 0
-  perf probe -x "$lagoon" -a "${probe}=${address}" -a "${probe}=${address}%return" >/dev/null 2>&1 ||
-    { echo "cannot probe $name" >&2; exit 1; }
-}
 perf probe -q -d 'probe_lagoon:*' 2>/dev/null || true
+probe() { probe_function probe_lagoon "$1" "$lagoon" "$2"; }
 probe tick 'waves::Form1::tick()'
 # The frame's drawing: its pixel logic, and with it the OpenGL calls where each point is submitted as it is computed;
-# then its presentation: the OpenGL calls of a kept frame, or the end of a streamed one (the wait and the read-back).
+# then the end of the frame: the wait for the drawing and the read-back.
 probe draw 'waves::FrameRenderer::drawMesh('
-probe gl 'waves::GlPointCanvas::endFrame()' 'waves::Picture1View::present('
+probe gl 'waves::GlPointCanvas::endFrame()'
 probe simulate 'waves::WaterModel::simulateMesh()'
 probe move 'waves::WaterModel::pointerMove('
 # The readings of the frame clock, for the "D:" and "S:" readouts: a tick reads it before and after drawing,
