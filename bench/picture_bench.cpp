@@ -1,8 +1,7 @@
 // Start-up's picture loading: reading a 400 x 400 bitmap and splitting it into the colour planes.
 #include "render/picture_loader.h"
 #include "tests/support/scene_picture.h"
-
-#include <QTemporaryDir>
+#include "tests/support/temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +13,9 @@ namespace {
 
 void BM_LoadPicture(benchmark::State &state)
 {
-    const QTemporaryDir folder;
-    const std::string path = folder.filePath(QStringLiteral("scene.bmp")).toStdString();
-    if (!folder.isValid() || !writeScenePicture(path)) {
+    const TemporaryFolder folder("waves-bench");
+    const std::string path = (folder.path() / "scene.bmp").string();
+    if (!writeScenePicture(path)) {
         state.SkipWithError("cannot write the scene picture into a temporary folder");
         return;
     }
