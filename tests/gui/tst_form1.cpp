@@ -116,8 +116,12 @@ public:
 /// Keeps every message the toolkit writes while it lives, and passes each one on.
 class MessageWatch {
 public:
-    MessageWatch() : m_previous(qInstallMessageHandler(&MessageWatch::keep)) { s_previous = m_previous; }
-    ~MessageWatch() { qInstallMessageHandler(m_previous); }
+    MessageWatch()
+    {
+        s_messages.clear();
+        s_previous = qInstallMessageHandler(&MessageWatch::keep);
+    }
+    ~MessageWatch() { qInstallMessageHandler(s_previous); }
     MessageWatch(const MessageWatch &) = delete;
     MessageWatch &operator=(const MessageWatch &) = delete;
 
@@ -131,7 +135,7 @@ private:
         s_previous(type, context, text);
     }
 
-    QtMessageHandler m_previous;
+    // A message handler is a plain function: what it works with is static.
     static inline QtMessageHandler s_previous = nullptr;
     static inline QStringList s_messages;
 };

@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "tests/support/scene_picture.h"
+#include "tests/support/seeded_random_source.h"
 #include "tools/replay_session.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 
 #include <bit>
 #include <cstdio>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,7 +81,7 @@ std::string scriptLine(const SessionStep &step)
 /// where it is: the window system would otherwise add or drop moves that the script does not have.
 class SessionBuilder {
 public:
-    explicit SessionBuilder(Variant variant, std::uint32_t seed) : m_variant(variant), m_engine(seed) {}
+    explicit SessionBuilder(Variant variant, std::uint32_t seed) : m_variant(variant), m_rainSource(seed) {}
 
     void moveTo(QPoint position)
     {
@@ -104,7 +104,7 @@ public:
             if (m_rain) {
                 SessionStep &random = add(SessionStep::Kind::Random);
                 for (int k = 0; k < 8; ++k)
-                    random.randoms.push_back(std::bit_cast<std::uint32_t>(static_cast<float>(m_engine() >> 8) * 0x1p-24f));
+                    random.randoms.push_back(std::bit_cast<std::uint32_t>(m_rainSource.next()));
             }
             add(SessionStep::Kind::Tick);
         }
@@ -150,7 +150,7 @@ private:
     }
 
     Variant m_variant;
-    std::mt19937 m_engine;
+    SeededRandomSource m_rainSource;
     std::vector<SessionStep> m_steps;
     QPoint m_pointer{-1000, -1000};
     bool m_rain = false;
