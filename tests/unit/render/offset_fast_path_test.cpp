@@ -314,20 +314,6 @@ FrameOutcome literalFrame(Variant variant, const Mesh &mesh, const HeightMap &ma
     return outcome;
 }
 
-FrameOutcome rendererFrame(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
-                           std::int16_t distortion, bool force)
-{
-    FrameOutcome outcome{{}, {}, mesh, {}};
-    try {
-        const std::int32_t pixels = renderer.drawMesh(outcome.mesh, map, planes, distortion, force);
-        outcome.points.assign(renderer.points().begin(), renderer.points().end());
-        outcome.label3 = std::to_string(pixels);
-    } catch (const ConversionError &error) {
-        outcome.error = error.what();
-    }
-    return outcome;
-}
-
 /// Keeps what the renderer hands on, and notes the first way in which the hand-over breaks its promise: runs out
 /// of drawing order, empty or overlapping, a point count other than 25 a cell, a point off its cell's pixel.
 class CollectingSink final : public FrameSink {
@@ -364,21 +350,28 @@ private:
     int m_lastEnd = 0;
 };
 
-/// The same frame with its points handed to a sink as they are computed; nothing is kept in the renderer.
-FrameOutcome streamedFrame(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
-                           std::int16_t distortion, bool force)
+/// The renderer's frame, kept whole in the renderer or, streamed, handed run by run to a sink that checks the
+/// hand-over, with nothing kept in the renderer.
+FrameOutcome rendererFrame(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
+                           std::int16_t distortion, bool force, bool streamed)
 {
     FrameOutcome outcome{{}, {}, mesh, {}};
     CollectingSink sink;
     try {
-        const std::int32_t pixels = renderer.drawMesh(outcome.mesh, map, planes, distortion, force, &sink);
-        outcome.points = std::move(sink.collected);
+        const std::int32_t pixels =
+            renderer.drawMesh(outcome.mesh, map, planes, distortion, force, streamed ? &sink : nullptr);
+        if (streamed)
+            outcome.points = std::move(sink.collected);
+        else
+            outcome.points.assign(renderer.points().begin(), renderer.points().end());
         outcome.label3 = std::to_string(pixels);
     } catch (const ConversionError &error) {
         outcome.error = error.what();
     }
-    EXPECT_EQ(sink.firstFault, "");
-    EXPECT_TRUE(renderer.points().empty());
+    if (streamed) {
+        EXPECT_EQ(sink.firstFault, "");
+        EXPECT_TRUE(renderer.points().empty());
+    }
     return outcome;
 }
 
@@ -407,6 +400,17 @@ void expectSameOutcome(const FrameOutcome &frame, const FrameOutcome &literal)
     for (int i = Mesh::kFirst; i <= Mesh::kLast; ++i)
         for (int j = Mesh::kFirst; j <= Mesh::kLast; ++j)
             ASSERT_EQ(frame.mesh(i, j).refresh, literal.mesh(i, j).refresh) << "node " << i << ", " << j;
+}
+
+/// The renderer's frame, kept and streamed, is the expected one both ways; returns the kept one.
+FrameOutcome expectRendererGives(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map,
+                                 const ImagePlanes &planes, std::int16_t distortion, bool force,
+                                 const FrameOutcome &expected)
+{
+    FrameOutcome kept = rendererFrame(renderer, mesh, map, planes, distortion, force, false);
+    expectSameOutcome(kept, expected);
+    expectSameOutcome(rendererFrame(renderer, mesh, map, planes, distortion, force, true), expected);
+    return kept;
 }
 
 const char *pathName(PixelPath path)
@@ -451,15 +455,13 @@ TEST_P(FramesAgainstTheLiteralRule, EveryPointIsTheSame)
     const HeightMap &map = model.water().heightMap();
     FrameRenderer renderer(c.variant, path);
     Mesh mesh = model.water().mesh();
-    const FrameOutcome frame = rendererFrame(renderer, mesh, map, scene.planes(), model.distortion(), c.force);
     const FrameOutcome literal = literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), c.force);
-    expectSameOutcome(frame, literal);
-    expectSameOutcome(streamedFrame(renderer, mesh, map, scene.planes(), model.distortion(), c.force), literal);
+    const FrameOutcome frame =
+        expectRendererGives(renderer, mesh, map, scene.planes(), model.distortion(), c.force, literal);
     // The following frame draws from the same heights with the marks counted down.
     mesh = frame.mesh;
     const FrameOutcome next = literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), false);
-    expectSameOutcome(rendererFrame(renderer, mesh, map, scene.planes(), model.distortion(), false), next);
-    expectSameOutcome(streamedFrame(renderer, mesh, map, scene.planes(), model.distortion(), false), next);
+    expectRendererGives(renderer, mesh, map, scene.planes(), model.distortion(), false, next);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -519,8 +521,7 @@ TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
     const FrameOutcome literal = literalFrame(c.variant, mesh, map, planes, c.distortion, c.force);
     EXPECT_EQ(!literal.error.empty(), c.literalFails) << literal.error;
     FrameRenderer renderer(c.variant, path);
-    expectSameOutcome(rendererFrame(renderer, mesh, map, planes, c.distortion, c.force), literal);
-    expectSameOutcome(streamedFrame(renderer, mesh, map, planes, c.distortion, c.force), literal);
+    expectRendererGives(renderer, mesh, map, planes, c.distortion, c.force, literal);
 }
 
 const float kLargest = std::numeric_limits<float>::max();
