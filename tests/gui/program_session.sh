@@ -28,21 +28,11 @@ fail() {
   exit 1
 }
 
-# Prints the id of the first visible window whose name matches the pattern, waiting up to 30 s; a busy
-# machine may take a while to map it. A loop rather than `timeout 30 xdotool search --sync`, because it also
-# stops at once when the program has ended without the window.
+source "$(dirname "${BASH_SOURCE[0]}")/window_wait.sh"
+
+# The first visible window of the program under test whose name matches the pattern (see window_matching).
 wait_for_window() {
-  local pattern="$1" id=""
-  for _ in $(seq 1 300); do
-    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  window_matching "$1" "$pid"
 }
 
 # Waits up to 30 s for the program to end and leaves its exit status in $status. The shell's own `wait` has
