@@ -9,6 +9,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/function_probes.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
 
 lagoon="$(realpath "$1")"
 picture="$2"
@@ -60,6 +61,5 @@ for run in $(seq 1 "$runs"); do
   echo "${line#* }"
   results+=("${line%% *}")
 done
-printf '%s\n' "${results[@]}" | sort -g | awk -v runs="$runs" \
-  '{ v[NR] = $1 } END { printf "first frame on screen: median %.1f ms after exec over %d starts\n",
-    (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), NR }'
+printf "first frame on screen: median %.1f ms after exec over %d starts\n" \
+  "$(printf '%s\n' "${results[@]}" | median)" "${#results[@]}"

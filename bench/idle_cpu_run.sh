@@ -9,6 +9,7 @@
 # number of rasterizer threads.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
 
 program="$(realpath "$1")"
 picture="$2"
@@ -66,6 +67,5 @@ for run in $(seq 1 "$runs"); do
   echo "${line#* }"
   results+=("${line%% *}")
 done
-printf '%s\n' "${results[@]}" | sort -g | awk -v seconds="$seconds" -v name="$(basename "$program")" \
-  '{ v[NR] = $1 } END { printf "%s idle, whole process: median %.2f %% of one core over %d runs of %d s\n",
-    name, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), NR, seconds }'
+printf "%s idle, whole process: median %.2f %% of one core over %d runs of %d s\n" "$(basename "$program")" \
+  "$(printf '%s\n' "${results[@]}" | median)" "${#results[@]}" "$seconds"
