@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -171,11 +172,7 @@ TEST(PictureFile, OtherFormatsComeWithAConversionThatMakesALoadablePicture)
         std::string again;
         const std::optional<PictureSurface> surface = tryLoad(made, nullptr, again);
         ASSERT_TRUE(surface.has_value()) << again;
-        int black = 0;
-        for (int y = 0; y < kViewSide; ++y)
-            for (int x = 0; x < kViewSide; ++x)
-                black += surface->colourAt(x, y) == 0;
-        EXPECT_EQ(black, 0) << "the converted picture does not cover the view";
+        EXPECT_EQ(std::ranges::count(coloursOf(*surface), 0), 0) << "the converted picture does not cover the view";
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "tmp400-1.bmp")) << "one file a frame";
     }
 }

@@ -77,15 +77,18 @@ bool sameBits(const std::vector<FramePoint> &a, const std::vector<FramePoint> &b
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(FramePoint)) == 0;
 }
 
+/// The window's start-up on a black picture: pointer and parameter start values, the mesh prepared.
+void startUp(Form1Model &model)
+{
+    model.setPointerStartValues();
+    model.loadImg(PictureSurface{});
+    model.setStartParameters();
+    model.initMesh();
+}
+
 class Form1ModelTest : public ::testing::TestWithParam<Variant> {
 protected:
-    void startUp()
-    {
-        model.setPointerStartValues();
-        model.loadImg(PictureSurface{});
-        model.setStartParameters();
-        model.initMesh();
-    }
+    void startUp() { waves::startUp(model); }
     CountingRandom random;
     Form1Model model{GetParam(), random};
     NoGraphs graphs;
@@ -189,10 +192,7 @@ TEST_P(Form1ModelTest, AStreamedTickPresentsTheFrameThatAKeptTickKeeps)
     startUp();
     CountingRandom twinRandom;
     Form1Model twin{GetParam(), twinRandom};
-    twin.setPointerStartValues();
-    twin.loadImg(PictureSurface{});
-    twin.setStartParameters();
-    twin.initMesh();
+    waves::startUp(twin);
     KeepingPresenter kept;
     StreamRecorder streamed;
     NoGraphs twinGraphs;
@@ -221,10 +221,7 @@ TEST(StreamedTick, AFailingFrameIsEndedBeforeTheErrorGoesOn)
 {
     CountingRandom random;
     Form1Model model{Variant::Lagoon, random};
-    model.setPointerStartValues();
-    model.loadImg(PictureSurface{});
-    model.setStartParameters();
-    model.initMesh();
+    waves::startUp(model);
     // A distortion of 0 makes the refraction rule divide by zero, which no conversion survives.
     model.distortionChanged(0);
     StreamRecorder streamed;
