@@ -7,11 +7,11 @@
 #include "tools/replay_session.h"
 
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -32,21 +32,6 @@ bool isHeavy(std::string_view command)
            command == "rainfall" || command == "dump";
 }
 
-// The word of the line after the first `skip` words.
-std::string_view wordOf(std::string_view line, int skip)
-{
-    std::size_t end = 0;
-    for (int i = 0; i <= skip; ++i) {
-        const std::size_t start = line.find_first_not_of(" \t", end);
-        if (start == std::string_view::npos)
-            return {};
-        end = std::min(line.find_first_of(" \t\r", start), line.size());
-        if (i == skip)
-            return line.substr(start, end - start);
-    }
-    return {};
-}
-
 void play(waves::Variant variant, std::string_view script)
 {
     DiscardingBuffer buffer;
@@ -59,8 +44,9 @@ void play(waves::Variant variant, std::string_view script)
         script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
         // Pictures have their own fuzzer; here a path could name any file or device of the machine, to read
         // or, for a PNG dump, to overwrite.
-        const std::string_view command = wordOf(line, 0);
-        if (command == "image" || (command == "dump" && wordOf(line, 1) == "png"))
+        const std::vector<std::string_view> words = waves::scriptWords(line);
+        const std::string_view command = words.empty() ? std::string_view() : words[0];
+        if (command == "image" || (command == "dump" && words.size() > 1 && words[1] == "png"))
             continue;
         if (isHeavy(command) && ++heavy > kHeavyLinesPerInput)
             continue;

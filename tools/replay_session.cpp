@@ -22,20 +22,12 @@ namespace waves {
 
 namespace {
 
-std::vector<std::string_view> splitWords(std::string_view line)
+// A script line's text: a Windows line end leaves a CR before the line feed, which belongs to no word.
+std::string_view withoutCarriageReturn(std::string_view line)
 {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
-            ++at;
-        const std::size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t')
-            ++at;
-        if (at > start)
-            words.push_back(line.substr(start, at - start));
-    }
-    return words;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
 }
 
 void expectArguments(const std::vector<std::string_view> &words, std::size_t count)
@@ -88,17 +80,33 @@ void GraphRecorder::setColumnPixel(int x, int y)
     m_column.push_back(x);
 }
 
+std::vector<std::string_view> scriptWords(std::string_view line)
+{
+    line = withoutCarriageReturn(line);
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t')
+            ++at;
+        if (at > start)
+            words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
 ReplaySession::ReplaySession(Variant variant, std::ostream &out) : m_model(variant, m_random), m_out(out) {}
 
 void ReplaySession::execute(std::string_view line)
 {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    if (line.size() > kLongestLine)
+    const std::string_view text = withoutCarriageReturn(line);
+    if (text.size() > kLongestLine)
         throw ScriptError("line longer than 1 MiB");
-    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos)
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
         throw ScriptError("NUL byte at column " + std::to_string(nul + 1));
-    const std::vector<std::string_view> words = splitWords(line);
+    const std::vector<std::string_view> words = scriptWords(line);
     if (words.empty() || words[0].front() == '#')
         return;
     run(words);

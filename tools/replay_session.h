@@ -67,6 +67,10 @@ private:
     ViewRaster m_view;
 };
 
+/// The words of a script line given without its line feed, as a session reads them: split at spaces and tabs,
+/// a CR at its end dropped.
+std::vector<std::string_view> scriptWords(std::string_view line);
+
 /// Plays a script against the window's model, one line at a time, writing dumps to an output stream.
 class ReplaySession {
 public:
