@@ -1,0 +1,118 @@
+#include "render/picture_loader.h"
+#include "tests/unit/tools/script_error_of.h"
+#include "tools/replay_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <sstream>
+#include <string>
+
+namespace waves {
+namespace {
+
+TEST(ReplaySession, LinesWithNulBytesOrLongerThanTheLimitAreRefusedCommentsSkipped)
+{
+    std::ostringstream out;
+    ReplaySession session(Variant::Lagoon, out);
+    const std::string longest = "#" + std::string(ReplaySession::kLongestLine - 1, 'x');
+    for (const std::string &line : {std::string("  # after spaces"), std::string("\t#after a tab"), std::string(" \t #"),
+                                    std::string("#"), std::string("\t\t"), longest, longest + "\r"}) {
+        SCOPED_TRACE(line.substr(0, 20));
+        EXPECT_NO_THROW(session.execute(line));
+    }
+    EXPECT_EQ(out.str(), "");
+    const std::pair<std::string, std::string> refused[] = {
+        {longest + "x", "line longer than 1 MiB"},
+        {longest + "x\r", "line longer than 1 MiB"},
+        {std::string("# a\0b", 5), "NUL byte at column 4"},
+        {std::string("\0", 1), "NUL byte at column 1"},
+        {std::string("dump state\0", 11), "NUL byte at column 11"},
+        {"dump state # not a comment", "dump takes 1 argument, got 5"},
+        {"tick#", "unknown command \"tick#\""},
+        {"bog\x01us", "unknown command \"bog\\x01us\""},
+        {std::string(100, 'q'), "unknown command \"" + std::string(80, 'q') + "\"..."},
+        {"dump st\x7f", "unknown dump \"st\\x7f\""},
+        {"viscosity 1\x02", "not an integer: \"1\\x02\""},
+        {"height 0 0 1e\x1b", "not a decimal number: \"1e\\x1b\""},
+        {"height 0 0 -1000.5\x85", "not a decimal number: \"-1000.5\\x85\""},
+        {"height 0 0 -1000.5", "height out of range -1000..1000: \"-1000.5\""},
+        {"random 0x3f\x0b" "00000", "a bit pattern is 0x and 8 hex digits: \"0x3f\\x0b00000\""},
+        {"dump png", "dump png takes the name of the file to write, got 0 words"},
+        {"dump png a b", "dump png takes the name of the file to write, got 2 words"},
+    };
+    for (const auto &[line, message] : refused) {
+        SCOPED_TRACE(line.substr(0, 20));
+        const std::string &faulty = line; // clang before 16 cannot capture a structured binding in a lambda
+        EXPECT_EQ(scriptErrorOf([&] { session.execute(faulty); }), message);
+    }
+    try {
+        session.execute("image no/such/\x01picture.bmp");
+        ADD_FAILURE() << "loaded";
+    } catch (const PictureError &error) {
+        EXPECT_EQ(std::string(error.what()), "cannot load picture \"no/such/\\x01picture.bmp\": no such file");
+    }
+}
+
+// The PNG holds the view exactly: read back, every pixel equals the session's own view, after a frame whose
+// shades go both ways on a black picture.
+TEST(ReplaySession, PngDumpHoldsTheViewPixelForPixel)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath(QStringLiteral("view.png")).toStdString();
+    std::ostringstream out;
+    ReplaySession session(Variant::Shallows, out);
+    for (const char *line : {"start", "viscosity 100", "height 10 10 100", "height 30 30 -100", "height 50 50 50", "step",
+                             "draw force"})
+        session.execute(line);
+    session.execute("dump png " + path);
+    EXPECT_EQ(out.str(), "png " + path + "\n");
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(path), "PNG"));
+    ASSERT_EQ(image.width(), 400);
+    ASSERT_EQ(image.height(), 400);
+    EXPECT_FALSE(image.hasAlphaChannel());
+    int lit = 0, mismatches = 0;
+    for (int y = 0; y < 400 && mismatches < 5; ++y) {
+        for (int x = 0; x < 400 && mismatches < 5; ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            const ViewPixel pixel = session.view().pixel(x, y);
+            lit += pixel != ViewPixel{};
+            if (qRed(rgb) != pixel.red || qGreen(rgb) != pixel.green || qBlue(rgb) != pixel.blue) {
+                ++mismatches;
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_GT(lit, 25) << "the raised nodes show";
+    EXPECT_EQ(session.view().pixel(50, 50), (ViewPixel{90, 90, 90})) << "node (10, 10): shade 90 on black";
+}
+
+TEST(ReplaySession, BadLinesThrowAndGoodLinesDump)
+{
+    std::ostringstream out;
+    ReplaySession session(Variant::Shallows, out);
+    session.execute("# a comment");
+    session.execute("   ");
+    session.execute("start\r");
+    session.execute("dump   state");
+    EXPECT_EQ(out.str(), "state damping=3f7d70a4 wallMode=0 mouseDown=0 lastX=-10 lastY=-10 curX=0 curY=0 rain=0 "
+                         "queued=0 label3=\n");
+    for (const char *line : {"distortion 20", "viscosity 0", "tick now", "dump nothing", "jump", "rainfall", "rain maybe",
+                             "random 0.5 1.5", "height 82 0 1", "height 0 0 1000.5", "draw quickly", "press 1"}) {
+        SCOPED_TRACE(line);
+        EXPECT_ANY_THROW(session.execute(line));
+    }
+    std::ostringstream more;
+    ReplaySession lagoon(Variant::Lagoon, more);
+    lagoon.execute("random 0.5 0.25");
+    lagoon.execute("dump state");
+    EXPECT_NE(more.str().find("distortion=0 "), std::string::npos);
+    EXPECT_NE(more.str().find("queued=2 "), std::string::npos);
+}
+
+} // namespace
+} // namespace waves
