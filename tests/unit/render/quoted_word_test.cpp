@@ -17,6 +17,13 @@ TEST(QuotedWord, ControlCharactersAndStrayBytesEscapedLongWordsCut)
             text += "\xc3\xa9";
         return text;
     }();
+    // Built up in place: GCC 12 warns wrongly about a literal added to a temporary string here.
+    const std::string eightyEscapesCut = [] {
+        std::string text = "\"";
+        for (int i = 0; i < 80; ++i)
+            text += "\\x01";
+        return text + "\"...";
+    }();
     const std::pair<std::string, std::string> cases[] = {
         {"tick", "\"tick\""},
         {"", "\"\""},
@@ -37,12 +44,7 @@ TEST(QuotedWord, ControlCharactersAndStrayBytesEscapedLongWordsCut)
         {eighty + "b", "\"" + eighty + "\"..."},
         {eightyAccents, "\"" + eightyAccents + "\""},
         {eightyAccents + "\xc3\xa9", "\"" + eightyAccents + "\"..."},
-        {std::string(100, '\x01'), "\"" + [] {
-             std::string text;
-             for (int i = 0; i < 80; ++i)
-                 text += "\\x01";
-             return text;
-         }() + "\"..."},
+        {std::string(100, '\x01'), eightyEscapesCut},
     };
     for (const auto &[word, quoted] : cases) {
         SCOPED_TRACE(quoted.substr(0, 40));
