@@ -3,7 +3,7 @@
 #include "app/error_report.h"
 #include "app/graph_box.h"
 #include "app/picture1_view.h"
-#include "render/picture_loader.h"
+#include "picture/picture_loader.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/form1_model.h"
 #include "app/graph_plot.h"
+#include "model/form1_model.h"
 #include "render/variant.h"
 #include "sim/random_source.h"
 

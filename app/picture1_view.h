@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/form1_model.h"
-#include "render/gl_point_canvas.h"
+#include "gl/point_canvas.h"
+#include "model/form1_model.h"
 
 #include <QWidget>
 #include <QPointF>

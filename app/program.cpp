@@ -5,8 +5,8 @@
 #include "app/identity.h"
 #include "app/steady_clock.h"
 #include "app/window_system.h"
-#include "render/gl_rasterizer_threads.h"
-#include "render/picture_loader.h"
+#include "gl/rasterizer_threads.h"
+#include "picture/picture_loader.h"
 #include "sim/random_source.h"
 
 #include <QApplication>

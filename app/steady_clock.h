@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1_model.h"
+#include "model/form1_model.h"
 
 #include <QElapsedTimer>
 

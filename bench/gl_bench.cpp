@@ -3,7 +3,7 @@
 #include "app/form1.h"
 #include "app/steady_clock.h"
 #include "bench/offscreen_grid.h"
-#include "render/gl_rasterizer_threads.h"
+#include "gl/rasterizer_threads.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/seeded_random_source.h"
 #include "tests/support/temporary_folder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/gl_point_submission.h"
-#include "render/gl_view_format.h"
+#include "gl/point_submission.h"
+#include "gl/view_format.h"
 #include "render/image_planes.h"
 
 #include <QImage>

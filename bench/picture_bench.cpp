@@ -1,5 +1,5 @@
 // Start-up's picture loading: reading a 400 x 400 bitmap and splitting it into the colour planes.
-#include "render/picture_loader.h"
+#include "picture/picture_loader.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/temporary_folder.h"
 

@@ -5,7 +5,7 @@
 // two replays of a corpus with different allocator fill bytes (ASAN_OPTIONS malloc_fill_byte and
 // max_malloc_fill_size) differ exactly where the decoder left a pixel unset.
 
-#include "render/picture_loader.h"
+#include "picture/picture_loader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // the first faulty line. The errors a session documents are fine outcomes; a crash, a sanitizer report or
 // any other exception is not.
 
+#include "picture/picture_loader.h"
+#include "replay/replay_session.h"
 #include "sim/numeric.h"
-#include "render/picture_loader.h"
-#include "tools/replay_session.h"
 
 #include <cstddef>
 #include <cstdint>

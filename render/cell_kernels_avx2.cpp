@@ -3,7 +3,7 @@
 // so nothing here can run on a processor without AVX2 unless avx2CellKernels() found it.
 #include "render/cell_kernels.h"
 
-#include "render/frame_renderer.h"
+#include "render/frame_point.h"
 #include "render/pixel_offsets.h"
 #include "sim/numeric.h"
 

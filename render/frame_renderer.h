@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/frame_point.h"
 #include "render/image_planes.h"
 #include "render/pixel_offsets.h"
 #include "render/variant.h"
@@ -11,18 +12,6 @@
 #include <vector>
 
 namespace waves {
-
-/// One drawn pixel: the colour arguments, then the position arguments, exactly as handed to OpenGL.
-struct FramePoint {
-    float red;
-    float green;
-    float blue;
-    float x; ///< normalised device x, -1 at the left edge
-    float y; ///< normalised device y, +1 at the top edge
-};
-
-/// Most points a frame can draw: every visited cell.
-inline constexpr int kMaxFramePoints = kDrawnCells * kDrawnCells * kCellArea;
 
 struct CellKernels;
 
@@ -79,15 +68,5 @@ private:
 
 /// Brightening of a pixel by its height: height x 90 / 100, rounded, -90..90 on the mesh's range.
 std::int16_t shadeForHeight(float height);
-
-/// The point of pixel (x, y) whose source channels and shade are given.
-inline FramePoint makeFramePoint(std::int16_t red, std::int16_t green, std::int16_t blue, float vertexX, float vertexY)
-{
-    // Divided by 256, not 255: full white with no shade stays just below 1. Every 16-bit value over 256 is
-    // exact in a float, so scaling the float by 2^-8 gives the very quotient of the division.
-    constexpr float kScale = 1.0f / 256.0f;
-    return {static_cast<float>(red) * kScale, static_cast<float>(green) * kScale, static_cast<float>(blue) * kScale, vertexX,
-            vertexY};
-}
 
 } // namespace waves

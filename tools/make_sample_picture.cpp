@@ -3,7 +3,7 @@
 // and sharp edges make the bending by the water easy to see.
 //   make_sample_picture OUTPUT.bmp
 
-#include "tools/bitmap_file.h"
+#include "bitmap/bitmap_file.h"
 
 #include <array>
 #include <cmath>

@@ -9,11 +9,11 @@
 #include "app/form1.h"
 #include "app/graph_box.h"
 #include "app/picture1_view.h"
-#include "render/picture_loader.h"
 #include "app/program.h"
 #include "app/steady_clock.h"
+#include "bitmap/bitmap_file.h"
+#include "picture/picture_loader.h"
 #include "sim/random_source.h"
-#include "tools/bitmap_file.h"
 
 #include <QCheckBox>
 #include <QDir>

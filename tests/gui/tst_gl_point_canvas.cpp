@@ -1,9 +1,9 @@
 // The view's OpenGL canvas in a real X server with Mesa: the context request, where each point lands in the
 // 400 x 400 grid, and that the grid keeps what earlier frames drew.
 
-#include "render/gl_point_canvas.h"
-#include "render/gl_rasterizer_threads.h"
-#include "render/gl_view_format.h"
+#include "gl/point_canvas.h"
+#include "gl/rasterizer_threads.h"
+#include "gl/view_format.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>

@@ -9,9 +9,9 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "app/form1.h"
+#include "replay/replay_session.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/seeded_random_source.h"
-#include "tools/replay_session.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Draws one forced frame and one simulation step through the libraries linked whole into this program, so the
 // link has pulled in every object of them and the run shows that they work without anything else.
-#include "app/form1_model.h"
+#include "model/form1_model.h"
 #include "sim/random_source.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/bitmap_file.h"
+#include "bitmap/bitmap_file.h"
 
 #include <cstddef>
 #include <cstdint>

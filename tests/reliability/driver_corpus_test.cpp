@@ -1,7 +1,7 @@
+#include "picture/picture_loader.h"
 #include "render/variant.h"
 #include "tests/reliability/corpus_folder.h"
 #include "tests/reliability/limited_run.h"
-#include "render/picture_loader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tests/reliability/corpus_folder.h"
+#include "picture/picture_loader.h"
 #include "render/image_planes.h"
-#include "render/picture_loader.h"
+#include "tests/reliability/corpus_folder.h"
 
 #include <gtest/gtest.h>
 

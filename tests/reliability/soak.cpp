@@ -3,13 +3,13 @@
 // After every tick the interior heights must lie within -100..100; a conversion error ends the run;
 // the resident size must stay flat once the run has warmed up.
 
-#include "app/form1_model.h"
+#include "model/form1_model.h"
 #include "render/graphs.h"
 #include "render/variant.h"
 #include "sim/numeric.h"
+#include "streams/standard_streams.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/seeded_random_source.h"
-#include "tools/standard_streams.h"
 
 #include <unistd.h>
 

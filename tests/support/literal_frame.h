@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/frame_renderer.h"
+#include "render/frame_point.h"
 #include "render/image_planes.h"
 #include "render/variant.h"
 #include "sim/water_model.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bitmap/bitmap_file.h"
 #include "render/image_planes.h"
-#include "tools/bitmap_file.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1_model.h"
+#include "model/form1_model.h"
 #include "render/image_planes.h"
 #include "render/variant.h"
 #include "sim/water_model.h"

@@ -1,6 +1,6 @@
 #include "sim/line_walk.h"
-#include "tests/unit/sim/model_fixture.h"
 #include "sim/random_source.h"
+#include "tests/unit/sim/model_fixture.h"
 
 #include <deque>
 #include <map>

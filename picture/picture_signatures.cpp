@@ -1,4 +1,4 @@
-#include "render/picture_signatures.h"
+#include "picture/picture_signatures.h"
 
 #include <algorithm>
 #include <string_view>

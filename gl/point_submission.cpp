@@ -1,4 +1,4 @@
-#include "render/gl_point_submission.h"
+#include "gl/point_submission.h"
 
 #include "render/image_planes.h"
 

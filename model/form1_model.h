@@ -3,8 +3,8 @@
 #include "render/frame_renderer.h"
 #include "render/graphs.h"
 #include "render/image_planes.h"
-#include "sim/random_source.h"
 #include "render/variant.h"
+#include "sim/random_source.h"
 #include "sim/water_model.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1_model.h"
+#include "model/form1_model.h"
 #include "render/graphs.h"
 #include "render/variant.h"
 #include "render/view_raster.h"

@@ -1,4 +1,4 @@
-#include "tools/replay_session.h"
+#include "replay/replay_session.h"
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,4 @@
-#include "render/gl_view_format.h"
+#include "gl/view_format.h"
 
 namespace waves {
 

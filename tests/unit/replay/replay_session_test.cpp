@@ -1,6 +1,6 @@
-#include "render/picture_loader.h"
-#include "tests/unit/tools/script_error_of.h"
-#include "tools/replay_session.h"
+#include "picture/picture_loader.h"
+#include "replay/replay_session.h"
+#include "tests/unit/replay/script_error_of.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/gl_rasterizer_threads.h"
+#include "gl/rasterizer_threads.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/replay_session.h"
+#include "replay/replay_session.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "tools/script_numbers.h"
+#include "replay/script_numbers.h"
 
 #include "render/quoted_word.h"
-#include "tools/replay_session.h"
+#include "replay/replay_session.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "app/form1_model.h"
+#include "model/form1_model.h"
 
 #include <utility>
 

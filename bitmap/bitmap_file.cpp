@@ -1,4 +1,4 @@
-#include "tools/bitmap_file.h"
+#include "bitmap/bitmap_file.h"
 
 #include <fstream>
 

@@ -1,12 +1,12 @@
-#include "tools/replay_session.h"
+#include "replay/replay_session.h"
 
-#include "render/picture_loader.h"
+#include "picture/picture_loader.h"
 #include "render/quoted_word.h"
+#include "replay/script_numbers.h"
+#include "replay/script_reader.h"
+#include "replay/view_png.h"
 #include "sim/numeric.h"
-#include "tools/script_numbers.h"
-#include "tools/script_reader.h"
-#include "tools/standard_streams.h"
-#include "tools/view_png.h"
+#include "streams/standard_streams.h"
 
 #include <bit>
 #include <cerrno>

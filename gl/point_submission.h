@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/frame_renderer.h"
+#include "render/frame_point.h"
 
 #include <QOpenGLFunctions_1_1>
 

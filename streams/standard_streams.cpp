@@ -1,4 +1,4 @@
-#include "tools/standard_streams.h"
+#include "streams/standard_streams.h"
 
 #include <cerrno>
 #include <cstring>

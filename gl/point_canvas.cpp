@@ -1,7 +1,7 @@
-#include "render/gl_point_canvas.h"
+#include "gl/point_canvas.h"
 
-#include "render/gl_point_submission.h"
-#include "render/gl_view_format.h"
+#include "gl/point_submission.h"
+#include "gl/view_format.h"
 #include "render/image_planes.h"
 #include "render/view_raster.h"
 

@@ -1,4 +1,4 @@
-#include "tools/script_reader.h"
+#include "replay/script_reader.h"
 
 #include <algorithm>
 #include <cerrno>

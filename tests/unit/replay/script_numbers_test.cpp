@@ -1,6 +1,6 @@
 #include "render/quoted_word.h"
-#include "tests/unit/tools/script_error_of.h"
-#include "tools/script_numbers.h"
+#include "replay/script_numbers.h"
+#include "tests/unit/replay/script_error_of.h"
 
 #include <gtest/gtest.h>
 

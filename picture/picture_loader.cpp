@@ -1,6 +1,6 @@
-#include "render/picture_loader.h"
+#include "picture/picture_loader.h"
 
-#include "render/picture_signatures.h"
+#include "picture/picture_signatures.h"
 #include "render/quoted_word.h"
 
 #include <QBuffer>

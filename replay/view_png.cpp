@@ -1,7 +1,7 @@
-#include "tools/view_png.h"
+#include "replay/view_png.h"
 
 #include "render/quoted_word.h"
-#include "tools/replay_session.h"
+#include "replay/replay_session.h"
 
 #include <QFile>
 #include <QImage>
