@@ -1,5 +1,7 @@
 #include "tests/reliability/bmp_corpus.h"
 
+#include "bitmap/little_endian.h"
+
 #include <climits>
 #include <stdexcept>
 #include <string_view>
@@ -89,13 +91,13 @@ std::vector<std::uint8_t> truncated(const std::vector<std::uint8_t> &bytes, std:
 
 std::vector<std::uint8_t> with32(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value)
 {
-    put32(bytes, at, value);
+    putLittleEndian32(bytes, at, value);
     return bytes;
 }
 
 std::vector<std::uint8_t> with16(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value)
 {
-    put16(bytes, at, value);
+    putLittleEndian16(bytes, at, value);
     return bytes;
 }
 
@@ -104,12 +106,12 @@ std::vector<std::uint8_t> rleWithData(int width, int height, int bitCount, std::
 {
     IndexedPicture empty{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 0),
                          distinctPalette(1 << bitCount)};
-    std::vector<std::uint8_t> bytes = writeIndexedBmp(empty, bitCount, bitCount == 8 ? kBiRle8 : kBiRle4);
-    const std::size_t offset = bmp_field::kInfoEnd + 4 * (static_cast<std::size_t>(1) << bitCount);
+    std::vector<std::uint8_t> bytes = writeIndexedBmp(empty, bitCount, bitCount == 8 ? kBmpRle8 : kBmpRle4);
+    const std::size_t offset = bmp_field::kInfoEnd + kBmpPaletteEntryBytes * (static_cast<std::size_t>(1) << bitCount);
     bytes.resize(offset);
     bytes.insert(bytes.end(), data.begin(), data.end());
-    put32(bytes, bmp_field::kFileSize, static_cast<std::uint32_t>(bytes.size()));
-    put32(bytes, bmp_field::kImageSize, static_cast<std::uint32_t>(data.size()));
+    putLittleEndian32(bytes, bmp_field::kFileSize, static_cast<std::uint32_t>(bytes.size()));
+    putLittleEndian32(bytes, bmp_field::kImageSize, static_cast<std::uint32_t>(data.size()));
     return bytes;
 }
 
@@ -132,9 +134,9 @@ void addValidPictures(std::vector<CorpusEntry> &corpus)
         addLoads(corpus, "valid-400x400-" + std::to_string(bits) + "bit.bmp", writeIndexedBmp(picture, bits), picture.toRgb());
     }
     const IndexedPicture rle8 = indexedPattern(400, 400, 8);
-    addLoads(corpus, "valid-400x400-8bit-rle.bmp", writeIndexedBmp(rle8, 8, kBiRle8), rle8.toRgb());
+    addLoads(corpus, "valid-400x400-8bit-rle.bmp", writeIndexedBmp(rle8, 8, kBmpRle8), rle8.toRgb());
     const IndexedPicture rle4 = indexedPattern(400, 400, 4);
-    addLoads(corpus, "valid-400x400-4bit-rle.bmp", writeIndexedBmp(rle4, 4, kBiRle4), rle4.toRgb());
+    addLoads(corpus, "valid-400x400-4bit-rle.bmp", writeIndexedBmp(rle4, 4, kBmpRle4), rle4.toRgb());
     const RgbPicture coarse = coarsePattern(400, 400);
     addLoads(corpus, "valid-400x400-16bit-555.bmp", writeTrueColourBmp(coarse, TrueColourLayout::Rgb555),
              keptBits(coarse, 5, 5, 5));
@@ -189,7 +191,7 @@ void addTruncations(std::vector<CorpusEntry> &corpus)
     addRefused(corpus, "truncated-in-palette.bmp", truncated(indexed, bmp_field::kInfoEnd + 4 * 100 + 2));
     const std::vector<std::uint8_t> masked = writeTrueColourBmp(coarsePattern(8, 6), TrueColourLayout::Rgb565);
     addRefused(corpus, "truncated-in-masks.bmp", truncated(masked, bmp_field::kInfoEnd + 6));
-    const std::vector<std::uint8_t> rle = writeIndexedBmp(indexedPattern(64, 16, 8), 8, kBiRle8);
+    const std::vector<std::uint8_t> rle = writeIndexedBmp(indexedPattern(64, 16, 8), 8, kBmpRle8);
     addRefused(corpus, "truncated-rle.bmp", truncated(rle, (bmp_field::kInfoEnd + 1024 + rle.size()) / 2));
 }
 
@@ -222,7 +224,7 @@ void addBadSizes(std::vector<CorpusEntry> &corpus)
                with32(with32(writeIndexedBmp(indexedPattern(8, 6, 1), 1), bmp_field::kWidth, 60000), bmp_field::kHeight,
                       60000));
     addRefused(corpus, "huge-rle8-30000x30000.bmp",
-               with32(with32(writeIndexedBmp(indexedPattern(8, 6, 8), 8, kBiRle8), bmp_field::kWidth, 30000),
+               with32(with32(writeIndexedBmp(indexedPattern(8, 6, 8), 8, kBmpRle8), bmp_field::kWidth, 30000),
                       bmp_field::kHeight, 30000));
     addRefused(corpus, "wider-than-pixels.bmp", sized(16, 6));
     addRefused(corpus, "taller-than-pixels.bmp", sized(8, 12));
@@ -247,23 +249,23 @@ void addBadFormats(std::vector<CorpusEntry> &corpus)
     for (std::uint32_t compression : {4u, 5u, 6u, 11u, 99u, 0xffffffffu})
         addRefused(corpus, "compression-" + std::to_string(compression) + ".bmp",
                    with32(base, bmp_field::kCompression, compression));
-    addRefused(corpus, "rle8-on-24bit.bmp", with32(base, bmp_field::kCompression, kBiRle8));
-    addRefused(corpus, "rle4-on-24bit.bmp", with32(base, bmp_field::kCompression, kBiRle4));
+    addRefused(corpus, "rle8-on-24bit.bmp", with32(base, bmp_field::kCompression, kBmpRle8));
+    addRefused(corpus, "rle4-on-24bit.bmp", with32(base, bmp_field::kCompression, kBmpRle4));
     const std::vector<std::uint8_t> indexed8 = writeIndexedBmp(indexedPattern(8, 6, 8), 8);
-    addRefused(corpus, "rle4-on-8bit.bmp", with32(indexed8, bmp_field::kCompression, kBiRle4));
+    addRefused(corpus, "rle4-on-8bit.bmp", with32(indexed8, bmp_field::kCompression, kBmpRle4));
     const std::vector<std::uint8_t> indexed4 = writeIndexedBmp(indexedPattern(8, 6, 4), 4);
-    addRefused(corpus, "rle8-on-4bit.bmp", with32(indexed4, bmp_field::kCompression, kBiRle8));
-    addRefused(corpus, "masks-on-8bit.bmp", with32(indexed8, bmp_field::kCompression, kBiBitfields));
+    addRefused(corpus, "rle8-on-4bit.bmp", with32(indexed4, bmp_field::kCompression, kBmpRle8));
+    addRefused(corpus, "masks-on-8bit.bmp", with32(indexed8, bmp_field::kCompression, kBmpBitfields));
 
     const std::vector<std::uint8_t> masked = writeTrueColourBmp(coarsePattern(8, 6), TrueColourLayout::Rgb565);
     std::vector<std::uint8_t> zeroMasks = masked;
     for (std::size_t i = 0; i < 3; ++i)
-        put32(zeroMasks, bmp_field::kInfoEnd + 4 * i, 0);
+        putLittleEndian32(zeroMasks, bmp_field::kInfoEnd + 4 * i, 0);
     // Masks that select nothing leave every channel at zero: a black picture.
     addLoads(corpus, "masks-all-zero.bmp", zeroMasks, RgbPicture{8, 6, std::vector<std::int32_t>(48, 0)});
     std::vector<std::uint8_t> fullMasks = masked;
     for (std::size_t i = 0; i < 3; ++i)
-        put32(fullMasks, bmp_field::kInfoEnd + 4 * i, 0xffffffffu);
+        putLittleEndian32(fullMasks, bmp_field::kInfoEnd + 4 * i, 0xffffffffu);
     addRefused(corpus, "masks-all-ones.bmp", fullMasks);
 
     for (std::uint32_t headerSize : {0u, 1u, 11u, 13u, 39u, 41u, 200u, 0x7fffffffu, 0xffffffffu})
@@ -294,7 +296,7 @@ void addBadPalettes(std::vector<CorpusEntry> &corpus)
     addEither(corpus, "index-beyond-palette.bmp", writeIndexedBmp(beyond, 8));
     IndexedPicture beyond4 = indexedPattern(8, 6, 4);
     beyond4.palette.resize(2);
-    addEither(corpus, "index-beyond-palette-4bit.bmp", writeIndexedBmp(beyond4, 4, kBiRle4));
+    addEither(corpus, "index-beyond-palette-4bit.bmp", writeIndexedBmp(beyond4, 4, kBmpRle4));
 }
 
 void addBadRuns(std::vector<CorpusEntry> &corpus)
@@ -318,7 +320,7 @@ void addBadRuns(std::vector<CorpusEntry> &corpus)
     addRefused(corpus, "rle4-absolute-past-row.bmp", rleWithData(8, 6, 4, absoluteRunThenEnd(100, 50, 0x34)));
     addRefused(corpus, "rle4-delta-past-picture.bmp", rleWithData(8, 6, 4, {0, 2, 200, 200, 0, 1}));
     addRefused(corpus, "rle8-top-down.bmp",
-               with32(writeIndexedBmp(indexedPattern(8, 6, 8), 8, kBiRle8), bmp_field::kHeight,
+               with32(writeIndexedBmp(indexedPattern(8, 6, 8), 8, kBmpRle8), bmp_field::kHeight,
                       static_cast<std::uint32_t>(-6)));
 }
 
