@@ -89,8 +89,11 @@ public:
     const ViewRaster &view() const { return m_viewRecorder.view(); }
 
 private:
+    struct Command;
+    struct Dump;
+
     void run(const std::vector<std::string_view> &words);
-    void dump(const std::vector<std::string_view> &words);
+    void dump(std::span<const std::string_view> arguments);
     void dumpMesh();
     void dumpHeightMap();
     void dumpFrame();

@@ -5,7 +5,8 @@
 #   build     building both programs and running them: compiler, CMake, Ninja, Qt, OpenGL, Mesa's drivers, a font
 #   display   a private X server and the tools that drive windows in it and photograph them
 #   test      the test suite on top of build: display, GoogleTest, Google Benchmark, Xlib's headers, the
-#             validators of menu entries and software-centre descriptions, the Debian package tools
+#             validators of menu entries and software-centre descriptions, the Debian package tools, and
+#             xmllint, which reads ctest's reports for the counts of passed, failed and skipped tests
 #   sanitize  clang and its sanitizer runtime
 #   fuzz      clang and its libFuzzer runtime
 #   profile   linux-perf and stress-ng, for the timed runs of lagoon (stress-ng keeps the other cores busy)
@@ -100,7 +101,8 @@ add_layer() {
     ;;
   test)
     add_layer display
-    packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev desktop-file-utils appstream dpkg-dev)
+    packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev desktop-file-utils appstream dpkg-dev
+      libxml2-utils)
     ;;
   sanitize | fuzz)
     # The compiler-rt runtime matching that clang holds its sanitizers and libFuzzer.

@@ -79,7 +79,7 @@ TEST_P(DriverCorpus, StartsTicksAndDumpsOrStopsAtTheImageLine)
     const std::string prefix = "line 1: ";
     ASSERT_TRUE(run.err.starts_with(prefix)) << run.err;
     ASSERT_TRUE(run.err.ends_with("\n")) << run.err;
-    EXPECT_TRUE(isRefusalOf(run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1), path));
+    EXPECT_TRUE(isRefusalOf(run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1), path, entry.reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, DriverCorpus,

@@ -10,6 +10,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace waves {
@@ -156,6 +157,60 @@ TEST(ReplaySession, PngDumpHoldsTheViewPixelForPixel)
     }
     EXPECT_GT(lit, 25) << "the raised nodes show";
     EXPECT_EQ(session.view().pixel(50, 50), (ViewPixel{90, 90, 90})) << "node (10, 10): shade 90 on black";
+}
+
+// Every command and dump, given arguments it does not take, says what it takes; nothing has run.
+TEST(ReplaySession, EveryCommandSaysWhatItTakes)
+{
+    const std::pair<const char *, const char *> refused[] = {
+        {"image", "image takes 1 argument, got 0"},
+        {"image a b", "image takes 1 argument, got 2"},
+        {"start now", "start takes 0 arguments, got 1"},
+        {"press 1", "press takes 2 arguments, got 1"},
+        {"move 1 2 3", "move takes 2 arguments, got 3"},
+        {"release 1", "release takes 0 arguments, got 1"},
+        {"viscosity", "viscosity takes 1 argument, got 0"},
+        {"distortion 20 30", "distortion takes 1 argument, got 2"},
+        {"wall on", "wall takes 0 arguments, got 1"},
+        {"reset all", "reset takes 0 arguments, got 1"},
+        {"rain", "rain takes 1 argument, got 0"},
+        {"rain on off", "rain takes 1 argument, got 2"},
+        {"rain maybe", "rain takes on or off"},
+        {"random", "random takes at least one value"},
+        {"tick 2", "tick takes 0 arguments, got 1"},
+        {"draw now", "draw takes nothing or force"},
+        {"draw force force", "draw takes nothing or force"},
+        {"step 2", "step takes 0 arguments, got 1"},
+        {"graph row", "graph takes 0 arguments, got 1"},
+        {"rainfall 3", "rainfall takes 0 arguments, got 1"},
+        {"disturb 1", "disturb takes 2 arguments, got 1"},
+        {"disturb 1 2 3", "disturb takes 2 arguments, got 3"},
+        {"line 1 2 3", "line takes 4 arguments, got 3"},
+        {"line 1 2 3 4 5", "line takes 4 arguments, got 5"},
+        {"height 1 2", "height takes 3 arguments, got 2"},
+        {"height 1 2 3 4", "height takes 3 arguments, got 4"},
+        {"dump", "dump takes 1 argument, got 0"},
+        {"dump mesh now", "dump takes 1 argument, got 2"},
+        {"dump heightmap now", "dump takes 1 argument, got 2"},
+        {"dump frame now", "dump takes 1 argument, got 2"},
+        {"dump graphs now", "dump takes 1 argument, got 2"},
+        {"dump nothing now", "dump takes 1 argument, got 2"},
+        {"dump nothing", "unknown dump \"nothing\""},
+        {"dump sta", "unknown dump \"sta\""},
+        {"Start", "unknown command \"Start\""},
+        {"sta", "unknown command \"sta\""},
+    };
+    std::ostringstream out;
+    ReplaySession session(Variant::Lagoon, out);
+    session.execute("start");
+    for (const auto &[line, message] : refused) {
+        SCOPED_TRACE(line);
+        const char *faulty = line; // clang before 16 cannot capture a structured binding in a lambda
+        EXPECT_EQ(scriptErrorOf([&] { session.execute(faulty); }), message);
+    }
+    session.execute("dump state");
+    EXPECT_EQ(out.str(), "state damping=3f7d70a4 distortion=20 wallMode=0 mouseDown=0 lastX=-10 lastY=-10 curX=0 "
+                         "curY=0 rain=0 queued=0 label3=\n");
 }
 
 TEST(ReplaySession, BadLinesThrowAndGoodLinesDump)
