@@ -80,6 +80,12 @@ void GraphRecorder::setColumnPixel(int x, int y)
     m_column.push_back(x);
 }
 
+void FrameAndViewRecorder::drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points)
+{
+    m_frame.drawRun(a, firstCell, endCell, points);
+    m_view.paint(points);
+}
+
 std::vector<std::string_view> scriptWords(std::string_view line)
 {
     line = withoutCarriageReturn(line);
@@ -164,12 +170,11 @@ void ReplaySession::run(const std::vector<std::string_view> &words)
             m_random.append(value);
     } else if (command == "tick") {
         expectArguments(words, 0);
-        m_model.tick(nullptr, &m_viewRecorder, m_graphs);
+        m_model.tick(nullptr, m_frames, m_graphs);
     } else if (command == "draw") {
         if (words.size() > 2 || (words.size() == 2 && words[1] != "force"))
             throw ScriptError("draw takes nothing or force");
-        m_model.drawMesh(words.size() == 2);
-        m_viewRecorder.present(m_model.points());
+        m_model.drawMesh(words.size() == 2, m_frames);
     } else if (command == "step") {
         expectArguments(words, 0);
         water.simulateMesh();
@@ -270,7 +275,7 @@ void ReplaySession::dumpHeightMap()
 
 void ReplaySession::dumpFrame()
 {
-    const std::span<const FramePoint> points = m_model.points();
+    const std::span<const FramePoint> points = m_frames.frame();
     std::string text = "frame " + std::to_string(points.size());
     // Every frame gives Label3 its count, so an empty text means that no frame has been drawn.
     if (!m_model.label3().empty())
@@ -321,7 +326,7 @@ void ReplaySession::dumpState()
 void ReplaySession::dumpPng(std::string_view path)
 {
     // The file first: the line says that it was written.
-    writeViewPng(m_viewRecorder.view(), std::string(path));
+    writeViewPng(m_frames.view(), std::string(path));
     m_out << "png " << path << '\n';
 }
 

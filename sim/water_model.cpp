@@ -108,7 +108,7 @@ void WaterModel::simulateMesh()
             moveNode(i, j, m_mesh(i, j).velocity);
     // The map is a function of node heights 0..80 alone, and equal bit patterns give equal results: with the
     // same patterns as last time it would be written with the very heights it holds.
-    const bool heightsChanged = keepInterpolatedHeights();
+    const bool heightsChanged = recordHeightsAndCompare();
     if (heightsChanged || !m_heightMapFollowsMesh)
         fillHeightMap();
     m_heightMapFollowsMesh = true;
@@ -116,12 +116,12 @@ void WaterModel::simulateMesh()
 
 void WaterModel::interpolate()
 {
-    keepInterpolatedHeights();
+    recordHeightsAndCompare();
     fillHeightMap();
     m_heightMapFollowsMesh = true;
 }
 
-bool WaterModel::keepInterpolatedHeights()
+bool WaterModel::recordHeightsAndCompare()
 {
     std::uint32_t differing = 0;
     std::uint32_t *kept = m_interpolatedHeights.data();
