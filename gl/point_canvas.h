@@ -70,9 +70,16 @@ private:
     /// Most cells a frame compares with what the grid holds. A calm surface draws a few hundred cells a frame and
     /// is compared whole; in a busy frame nearly every cell changes anyway, and comparing all of them would cost
     /// more than it saves, so the cells past this many count as changed and as not known until drawn again.
+    // Measured in the window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, the tick's own work, five
+    // interleaved runs of each): 2.4 ms (2.0-2.8) at 1024, 3.1 ms (3.0-3.4) comparing every cell, 2.4 ms (2.4-2.7)
+    // at 256. The calm surface's 157 cells are compared whole at any of them; 1024 keeps a frame of up to a sixth
+    // of the view exact about what it changed.
     static constexpr int kComparedCellsPerFrame = 1024;
 
     /// Unchanged frames handed over to be drawn together, with one flush.
+    // Measured on lagoon's calm surface (bench/idle_cpu_run.sh, 10 s, five interleaved runs of each): the whole
+    // process takes 2.7 % of one core (2.6-3.0) flushing every 8 unchanged frames, 3.4 % (3.1-4.0) flushing every
+    // one, its rasterizer threads 0.7 % against 1.4 %; every 32 gives 3.0 % (2.6-3.4), no less.
     static constexpr int kUnchangedFramesPerFlush = 8;
 
     static DrawnColour drawnColour(const FramePoint &point);

@@ -85,9 +85,14 @@ bool fastCellWith(const HeightMap &heightMap, int a, int b, CellColumnSources &s
     return range < kFastRange && shadeRange < kFastShadeRange;
 }
 
-/// Asks for the picture's channels that the cells firstCell..endCell-1 of the column whose sources are given will
+/// Prefetches the picture's channels that the cells firstCell..endCell-1 of the column whose sources are given will
 /// read, all at once, so that their loads overlap instead of each waiting in turn while the points are made.
-void requestColours(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours)
+// Between the runs, the window's OpenGL submission leaves little of the picture in the caches. Measured in the
+// window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, the tick's own work, eleven interleaved pairs):
+// 2.3 ms (1.9-3.0) with the prefetch, 2.9 ms (2.1-3.5) without, faster with it in 9 of the 11 pairs. With nothing
+// between the runs, in frame_bench, it buys nothing: forced lagoon frame 0.60 ms (0.52-0.75) with it, 0.60 ms
+// (0.49-0.70) without.
+void prefetchColours(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours)
 {
     for (int k = 0; k < kCellPixels; ++k)
         for (int y = kCellPixels * firstCell; y < kCellPixels * endCell; ++y)
@@ -275,9 +280,7 @@ private:
     {
         if (!m_vector || !m_rule.vectorCells(*m_vector, a, run.first, run.end, m_sources))
             return false;
-        // Between the runs handed to the sink, OpenGL takes the points and leaves little of the picture in the
-        // caches.
-        requestColours(m_sources, run.first, run.end, m_channels);
+        prefetchColours(m_sources, run.first, run.end, m_channels);
         handOn(a, run.first, run.end);
         return true;
     }

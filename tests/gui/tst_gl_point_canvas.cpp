@@ -187,7 +187,8 @@ private slots:
 
     // Past a number of cells a frame stops comparing and counts the rest as changed: two full frames in different
     // colours leave the second in the image everywhere, the same full frame again still reads back what it did not
-    // compare, and a small frame drawn twice, once its cells are known again, changes nothing the second time.
+    // compare, a small frame drawn twice, once its cells are known again, changes nothing the second time, and a
+    // cell drawn without comparing is not known until it is drawn whole again.
     void busyFramesAreReadBackWhole()
     {
         GlPointCanvas canvas;
@@ -215,13 +216,19 @@ private slots:
         std::array<FramePoint, kCellArea> last{};
         for (int i = 0; i < kCellArea; ++i)
             last[i] = pointAt(390 + i / 5, 390 + i % 5, 40, 100, 50);
-        for (int frame = 0; frame < 2; ++frame) {
+        const auto lastCellFrame = [&] {
             canvas.beginFrame();
             canvas.drawCell(78, 78, last);
-            const QRect changed = canvas.endFrame();
-            if (frame == 1)
-                QCOMPARE(changed, QRect());
-        }
+            return canvas.endFrame();
+        };
+        const QRect lastCell(390, 390, 5, 5);
+        QCOMPARE(lastCellFrame(), lastCell);
+        QCOMPARE(lastCellFrame(), QRect());
+        // Known again, the last cell is drawn past the compared ones in another colour; drawn once more in the colour
+        // it had when it was compared, it has changed, and the image shows it.
+        QCOMPARE(fullFrame(200), drawnArea);
+        QCOMPARE(lastCellFrame(), lastCell);
+        QVERIFY(channelMatches(qRed(canvas.image().pixel(392, 392)), 40));
     }
 
     // The warm-up draws into a buffer of its own: the grid keeps what it had, and nothing of a full frame's
