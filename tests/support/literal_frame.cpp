@@ -9,9 +9,9 @@ namespace waves {
 
 namespace {
 
-// Returns the number of cells drawn.
-int drawCells(Variant variant, Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
-              std::int16_t distortion, bool forceRefresh, FrameSink &sink)
+// The frame cell by cell; returns the number of cells drawn.
+int drawFrameLiterally(Variant variant, Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
+                       std::int16_t distortion, bool forceRefresh, FrameSink &sink)
 {
     std::array<FramePoint, kCellArea> points;
     int cells = 0;
@@ -62,7 +62,7 @@ int drawCells(Variant variant, Mesh &mesh, const HeightMap &heightMap, const Ima
 void drawLiteralFrame(Variant variant, Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
                       std::int16_t distortion, bool forceRefresh, FrameSink &sink)
 {
-    drawFramed(sink, [&] { return drawCells(variant, mesh, heightMap, planes, distortion, forceRefresh, sink); });
+    drawFramed(sink, [&] { return drawFrameLiterally(variant, mesh, heightMap, planes, distortion, forceRefresh, sink); });
 }
 
 } // namespace waves
