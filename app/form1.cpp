@@ -218,7 +218,7 @@ void Form1::tick()
     m_model.tick(&m_clock, *m_picture1, *m_graphs);
     m_label3->setText(QString::fromStdString(m_model.label3()));
     m_label2->setText(QString::fromStdString(m_model.label2()));
-    m_graphs->show();
+    m_graphs->showPlots();
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -70,6 +70,12 @@ void GraphRecorder::setColumnPixel(int x, int y)
     m_column.push_back(x);
 }
 
+void FrameAndViewRecorder::drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points)
+{
+    m_frame.drawRun(a, firstCell, endCell, points);
+    m_view.paint(points);
+}
+
 std::vector<std::string_view> scriptWords(std::string_view line)
 {
     line = withoutCarriageReturn(line);
@@ -226,12 +232,11 @@ const ReplaySession::Command ReplaySession::Command::kAll[] = {
      }},
     {"tick", exactly<0>,
      [](ReplaySession &session, Arguments) {
-         session.m_model.tick(nullptr, &session.m_viewRecorder, session.m_graphs);
+         session.m_model.tick(nullptr, session.m_frames, session.m_graphs);
      }},
     {"draw", nothingOrForce,
      [](ReplaySession &session, Arguments arguments) {
-         session.m_model.drawMesh(arguments.size() == 1);
-         session.m_viewRecorder.present(session.m_model.points());
+         session.m_model.drawMesh(arguments.size() == 1, session.m_frames);
      }},
     {"step", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.water().simulateMesh(); }},
     {"graph", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.drawgraph(session.m_graphs); }},
@@ -346,7 +351,7 @@ void ReplaySession::dumpHeightMap()
 
 void ReplaySession::dumpFrame()
 {
-    const std::span<const FramePoint> points = m_model.points();
+    const std::span<const FramePoint> points = m_frames.frame();
     std::string text = "frame " + std::to_string(points.size());
     // Every frame gives Label3 its count, so an empty text means that no frame has been drawn.
     if (!m_model.label3().empty())
@@ -397,7 +402,7 @@ void ReplaySession::dumpState()
 void ReplaySession::dumpPng(std::string_view path)
 {
     // The file first: the line says that it was written.
-    writeViewPng(m_viewRecorder.view(), std::string(path));
+    writeViewPng(m_frames.view(), std::string(path));
     m_out << "png " << path << '\n';
 }
 
