@@ -5,6 +5,7 @@
 #include "render/variant.h"
 #include "render/view_raster.h"
 #include "sim/random_source.h"
+#include "streams/whole_file.h"
 
 #include <cstdint>
 #include <deque>
@@ -84,6 +85,10 @@ public:
     /// command having taken effect, and OutputError when a dump cannot be written.
     void execute(std::string_view line);
 
+    /// Keeps `dump png` from writing over the regular file open on fd, if it holds one; what says what it is in the
+    /// message ("the script being read").
+    void keepFileOn(int fd, std::string what);
+
     const Form1Model &model() const { return m_model; }
     /// The view as every frame so far has left it.
     const ViewRaster &view() const { return m_viewRecorder.view(); }
@@ -102,6 +107,7 @@ private:
     Form1Model m_model;
     GraphRecorder m_graphs;
     ViewRecorder m_viewRecorder;
+    std::vector<KeptFile> m_keptFiles;
     std::ostream &m_out;
 };
 
