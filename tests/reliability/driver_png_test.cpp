@@ -92,6 +92,7 @@ struct RefusedCase {
     std::string (*prepare)(const PngFolder &folder); ///< makes what the path names and returns the path
     const char *reason;
     bool outputToFile = false; ///< standard output goes to dumps.txt in the folder instead of a pipe
+    bool systemPath = false;   ///< the path is the system's own: the run gets a read-only view of /dev
 };
 
 const RefusedCase kRefusedCases[] = {
@@ -115,7 +116,7 @@ const RefusedCase kRefusedCases[] = {
      },
      "it is a device, not a file"},
     {"standard output as /dev/stdout", [](const PngFolder &) { return std::string("/dev/stdout"); },
-     "it is standard output, where the dumps go", true},
+     "it is standard output, where the dumps go", true, true},
     {"standard output by its name", [](const PngFolder &folder) { return folder.file("dumps.txt"); },
      "it is standard output, where the dumps go", true},
     {"the script", [](const PngFolder &folder) { return folder.file("script.replay"); }, "it is the script being read"},
@@ -144,9 +145,20 @@ TEST_P(RefusedPng, IsAScriptErrorAndWritesNothing)
         limits.outputFile = folder.file("dumps.txt");
         writeText(limits.outputFile, "");
     }
+    std::vector<std::string> command = {driver.path, script};
+    // A driver that wrote through the name would replace the system's /dev/stdout for everyone: it runs in a
+    // mount namespace of its own where /dev cannot be changed.
+    constexpr int kCannotGuard = 77;
+    if (refused.systemPath)
+        command.insert(command.begin(), {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                         "mount --bind /dev /dev && mount -o remount,bind,ro /dev || exit " +
+                                             std::to_string(kCannotGuard) + "\nexec \"$@\"",
+                                         "sh"});
     const std::set<std::string> before = namesIn(folder.path());
-    const RunResult run = runLimited({driver.path, script}, "", limits);
+    const RunResult run = runLimited(command, "", limits);
     ASSERT_TRUE(run.exited) << run.describe();
+    if (refused.systemPath && run.exitStatus == kCannotGuard)
+        GTEST_SKIP() << "/dev cannot be made read-only for the run here (this needs root and a mount namespace)";
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "line 3: cannot write PNG \"" + path + "\": " + refused.reason + "\n");
     EXPECT_EQ(namesIn(folder.path()), before);
