@@ -42,16 +42,16 @@ artefacts="$work/screenshots"
 mkdir -p "$artefacts"
 
 # Starts the program through prlimit with the given limits, as the user given if any, and expects it to end
-# within the deadline with status 1 and its last line saying that it cannot start.
+# within the deadline with status 1 and its last line beginning with what it must say after the program's name.
 expect_refused_start() {
-  local user="$1"
-  shift
+  local user="$1" says="$2"
+  shift 2
   fail_context="(prlimit $*)"
   program_prefix=(prlimit "$@")
   start_program "$user"
   wait_for_exit || fail "still running after 30 s"
   [ "$status" = 1 ] || fail "exit status $status instead of 1"
-  tail -n 1 "$work/stderr" | grep -q "^$name: cannot start" || fail "the last line does not say that it cannot start"
+  tail -n 1 "$work/stderr" | grep -qF "$name: $says" || fail "the last line does not say \"$says\""
 }
 
 # The same, expecting the window to show the picture and to close with status 0.
@@ -161,22 +161,23 @@ thread-limits)
   cp "$sample" "$work/tmp400.bmp"
   [ "$(id -u)" = 0 ] || { echo "SKIP ($name $scenario): setting a user of its own needs root"; exit 0; }
   take_own_user
-  expect_refused_start "$user" --nproc=1
-  expect_refused_start "$user" --nproc=5
+  expect_refused_start "$user" "cannot start: this user may start only 0 more threads" --nproc=1
+  # Room for the first threads but not for all: whichever the toolkit cannot start ends the program.
+  expect_refused_start "$user" "cannot start" --nproc=5
   expect_working_start "$user" --nproc=10
   ;;
 descriptor-limits)
   cp "$sample" "$work/tmp400.bmp"
-  expect_refused_start "" --nofile=5
-  expect_refused_start "" --nofile=20
+  expect_refused_start "" "cannot start: this process may open only 5 files" --nofile=5
+  expect_refused_start "" "cannot start: this process may open only 20 files" --nofile=20
   expect_working_start "" --nofile=12:4096
   ;;
 memory-limits)
   cp "$sample" "$work/tmp400.bmp"
   [ -z "${ASAN_OPTIONS:-}" ] || { echo "SKIP ($name $scenario): AddressSanitizer cannot run in a limited address space"; exit 0; }
-  expect_refused_start "" --as=$((150 << 20))
-  expect_refused_start "" --as=$((250 << 20))
-  expect_refused_start "" --as=$((600 << 20))
+  for mib in 150 250 600; do
+    expect_refused_start "" "cannot start: this process may use only $mib MiB of address space" --as=$((mib << 20))
+  done
   expect_working_start "" --as=$((1200 << 20))
   expect_working_start "" --as=$((2000 << 20))
   ;;
