@@ -2,6 +2,7 @@
 
 #include "picture/picture_signatures.h"
 #include "render/quoted_word.h"
+#include "streams/whole_file.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -221,20 +222,6 @@ void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes)
         refuse(name, "its pixel data ends early: " + number(layout.height) + " rows take " +
                          number(stride * layout.height) + " bytes from byte " + number(layout.pixelOffset) +
                          " but the file holds " + number(data.size()));
-}
-
-// Why a path that is no regular file cannot be a picture.
-std::string notAFileReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "it is a directory, not a file";
-    if (S_ISFIFO(mode))
-        return "it is a named pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
-    return "it is not a regular file";
 }
 
 [[noreturn]] void refuseOpen(const std::string &path, int error)

@@ -28,19 +28,6 @@ constexpr std::size_t kLongestNamePart = 200;
     fail(std::strerror(errno));
 }
 
-std::string notAFileReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "it is a directory, not a file";
-    if (S_ISFIFO(mode))
-        return "it is a named pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
-    return "it is not a regular file";
-}
-
 FileIdentity identityOf(const struct stat &status)
 {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
@@ -181,6 +168,19 @@ private:
 };
 
 } // namespace
+
+std::string notAFileReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a directory, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    return "it is not a regular file";
+}
 
 std::optional<FileIdentity> regularFileOn(int fd)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,6 +16,10 @@ class WholeFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// What a path that names no regular file names, said as the reason it cannot be used as a file: "it is a
+/// directory, not a file", "it is a named pipe, not a file" and so on, from the file's mode.
+std::string notAFileReason(mode_t mode);
 
 /// A file as the system knows it, whatever names it has: its device and inode.
 struct FileIdentity {

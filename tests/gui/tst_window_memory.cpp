@@ -11,6 +11,7 @@
 #include "bitmap/bitmap_file.h"
 #include "render/view_raster.h"
 #include "sim/random_source.h"
+#include "tests/support/address_sanitizer.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -39,18 +40,6 @@ long residentKiB()
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
 }
 
 } // namespace
@@ -84,7 +73,7 @@ private slots:
         long highest = 0;
         std::size_t largestPlot = 0;
         std::size_t largestCapacity = 0;
-        const int ticks = underAddressSanitizer() ? kSanitizedTicks : kTicks;
+        const int ticks = testing::underAddressSanitizer() ? kSanitizedTicks : kTicks;
         for (int tick = 0; tick < ticks; ++tick) {
             // A stroke of 25 ticks round a circle, then the button let go for 5.
             const int phase = tick % 30;
@@ -111,7 +100,7 @@ private slots:
         QVERIFY2(largestPlot <= kViewLast, qPrintable(QStringLiteral("a plot held %1 pixels").arg(largestPlot)));
         QVERIFY2(largestCapacity <= 4 * kViewLast, qPrintable(QStringLiteral("the plots kept room for %1").arg(largestCapacity)));
         qInfo("resident memory after %d ticks: %ld KiB; highest after: %ld KiB", kWarmUpTicks, warmedUp, highest);
-        if (underAddressSanitizer())
+        if (testing::underAddressSanitizer())
             QSKIP("AddressSanitizer holds freed memory back in its quarantine: resident memory grows by design");
         QVERIFY2(highest - warmedUp <= kAllowedGrowthKiB,
                  qPrintable(QStringLiteral("resident memory grew by %1 KiB after the warm-up").arg(highest - warmedUp)));

@@ -56,21 +56,6 @@ std::string RunResult::describe() const
     return text + "; stderr: \"" + err.substr(0, 2000) + "\"";
 }
 
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 RunResult runLimited(const std::vector<std::string> &command, const std::string &input, const RunLimits &limits)
 {
     std::signal(SIGPIPE, SIG_IGN); // a child that exits before reading all its input must not end us

@@ -6,6 +6,8 @@
 // too long together with everything it started, `prlimit` bounds the address space and the size of files
 // written, `env` adds to the environment.
 
+#include "tests/support/address_sanitizer.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -49,8 +51,5 @@ struct RunResult {
 /// Runs program with its arguments, feeding input on standard input and collecting both outputs,
 /// within the limits.
 RunResult runLimited(const std::vector<std::string> &command, const std::string &input, const RunLimits &limits);
-
-/// Whether this build runs under AddressSanitizer, which reserves far more address space than any limit allows.
-bool underAddressSanitizer();
 
 } // namespace waves::testing
