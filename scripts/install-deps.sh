@@ -89,10 +89,10 @@ add_layer() {
   build)
     packages+=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev
       libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core)
-    # Qt's SVG icon engine, which draws the window icon: a package of its own in newer releases.
+    # Qt's SVG plugins, which draw the window icon's bitmaps at build time: a package of their own in newer releases.
     add_first_offered qt6-svg-plugins libqt6svg6 || {
       echo "install-deps.sh: this Debian release offers neither qt6-svg-plugins nor libqt6svg6" \
-        "(Qt's SVG icon engine)" >&2
+        "(Qt's SVG plugins)" >&2
       exit 1
     }
     ;;
