@@ -5,6 +5,9 @@
 //       every control of the window has something drawn in its rectangle
 //   screenshot_check changed BEFORE AFTER WINDOW-X WINDOW-Y
 //       the view differs clearly between the two shots
+//   screenshot_check locate SHOT SAMPLE
+//       prints "WINDOW-X WINDOW-Y", where the window whose view shows the sample picture has its client area,
+//       for a screen whose window positions no tool reports (a Wayland compositor's output)
 
 #include "render/variant.h"
 
@@ -15,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -109,6 +113,25 @@ int checkChanged(const QImage &before, const QImage &after, QPoint window)
     return changed >= 500 ? 0 : 1;
 }
 
+// The client-area origin whose view shows the sample picture, by its top-left corner first and the whole view
+// after; none when no place on the screen shows it.
+std::optional<QPoint> locateView(const QImage &shot, const QImage &sample)
+{
+    constexpr int kCorner = 8;
+    const auto matches = [&](QPoint origin, int side) {
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (channelDistance(shot.pixel(origin + QPoint(x, y)), sample.pixel(x, y)) > 2)
+                    return false;
+        return true;
+    };
+    for (int y = 0; y + kViewSide <= shot.height(); ++y)
+        for (int x = 0; x + kViewSide <= shot.width(); ++x)
+            if (matches(QPoint(x, y), kCorner) && matches(QPoint(x, y), kDrawnSide))
+                return QPoint(x, y) - QPoint(kViewLeft, kViewTop);
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,6 +144,15 @@ int main(int argc, char **argv)
                              waves::hasDistortion(waves::variantNamed(argv[5]).value_or(waves::Variant::Shallows)));
     if (mode == QLatin1String("changed") && argc == 6)
         return checkChanged(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
-    std::fprintf(stderr, "usage: screenshot_check view|controls|changed ...\n");
+    if (mode == QLatin1String("locate") && argc == 4) {
+        const std::optional<QPoint> window = locateView(load(argv[2]), load(argv[3]));
+        if (!window) {
+            std::fprintf(stderr, "screenshot_check: no place on %s shows the picture\n", argv[2]);
+            return 1;
+        }
+        std::printf("%d %d\n", window->x(), window->y());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: screenshot_check view|controls|changed|locate ...\n");
     return 2;
 }

@@ -1,0 +1,70 @@
+#include "app/fixed_size_keeper.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace waves {
+
+namespace {
+
+constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+} // namespace
+
+FixedSizeKeeper::FixedSizeKeeper(QWidget &window) : QObject(&window), m_window(window), m_size(window.size())
+{
+    m_window.installEventFilter(this);
+    // Qt's Wayland client applies each configuration the compositor sends in a queued call of its platform
+    // window, bounding the size by the window's limits, and acknowledges it; a maximised configuration
+    // acknowledged at another size than the one it gives is a protocol error that ends the connection. Only an
+    // application-wide filter sees that call before it runs.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_watchesWayland = true;
+    }
+}
+
+FixedSizeKeeper::~FixedSizeKeeper()
+{
+    if (m_watchesWayland)
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_watchesWayland && event->type() == QEvent::MetaCall && watched->inherits("QtWaylandClient::QWaylandWindow")) {
+        applyUnbounded(watched, event);
+        return true;
+    }
+    if (watched == &m_window && event->type() == QEvent::WindowStateChange && (m_window.windowState() & kLargeStates))
+        QTimer::singleShot(0, this, &FixedSizeKeeper::leaveMaximisedOrFullScreen);
+    return false;
+}
+
+void FixedSizeKeeper::applyUnbounded(QObject *platformWindow, QEvent *event)
+{
+    QWindow *window = m_window.windowHandle();
+    if (!window) {
+        platformWindow->event(event);
+        return;
+    }
+    // Size limits are double-buffered on Wayland: the compositor takes the ones standing at a commit. They are
+    // back before this call returns, so at most the frame that the call itself may commit carries them lifted.
+    window->setMinimumSize(QSize(0, 0));
+    window->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    platformWindow->event(event);
+    window->setMinimumSize(m_size);
+    window->setMaximumSize(m_size);
+}
+
+void FixedSizeKeeper::leaveMaximisedOrFullScreen()
+{
+    if (m_window.windowState() & kLargeStates)
+        m_window.setWindowState(m_window.windowState() & ~kLargeStates);
+}
+
+} // namespace waves

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+
+class QWidget;
+
+namespace waves {
+
+/// Keeps a fixed-size top-level window at its size and in its normal state: a maximise or full-screen state
+/// that a window manager or compositor puts it in is left again at once, and on Wayland the configuration that
+/// carries such a state is applied with the size it asks for, which the protocol requires, until it is left.
+class FixedSizeKeeper : public QObject {
+public:
+    /// Watches window, whose fixed size must be set already; the keeper is a child of the window.
+    explicit FixedSizeKeeper(QWidget &window);
+    ~FixedSizeKeeper() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    /// Runs a queued call of the Wayland platform window with the window's size limits lifted.
+    void applyUnbounded(QObject *platformWindow, QEvent *event);
+    void leaveMaximisedOrFullScreen();
+
+    QWidget &m_window;
+    QSize m_size;
+    bool m_watchesWayland = false;
+};
+
+} // namespace waves
