@@ -42,6 +42,11 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == &m_window && event->type() == QEvent::WindowStateChange && (m_window.windowState() & kLargeStates))
         QTimer::singleShot(0, this, &FixedSizeKeeper::leaveMaximisedOrFullScreen);
+    // A new size reaches the window after the state it comes with. One without a maximised or full-screen state
+    // (an interactive resize on Wayland) is a size the window may decline, and it does.
+    if (watched == &m_window && event->type() == QEvent::Resize && !(m_window.windowState() & kLargeStates) &&
+        m_window.size() != m_size)
+        QTimer::singleShot(0, this, [this] { m_window.resize(m_size); });
     return false;
 }
 

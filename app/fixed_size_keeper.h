@@ -8,8 +8,9 @@ class QWidget;
 namespace waves {
 
 /// Keeps a fixed-size top-level window at its size and in its normal state: a maximise or full-screen state
-/// that a window manager or compositor puts it in is left again at once, and on Wayland the configuration that
-/// carries such a state is applied with the size it asks for, which the protocol requires, until it is left.
+/// that a window manager or compositor puts it in is left again at once. On Wayland the configuration that
+/// carries such a state is applied with the size it gives, as the protocol requires, until the state is left;
+/// any other size a configuration gives is declined.
 class FixedSizeKeeper : public QObject {
 public:
     /// Watches window, whose fixed size must be set already; the keeper is a child of the window.

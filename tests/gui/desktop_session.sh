@@ -199,7 +199,18 @@ weston)
     esac
     park_pointer
   }
-  close_through_desktop() { pointer_to $(title_button 0) && xdotool click 1; }
+  # A button of Qt's title bar acts on a press and a release both over it. A click the compositor passes on
+  # before Qt has seen the pointer come over the button is lost, so it is given up to three times.
+  close_through_desktop() {
+    for _ in 1 2 3; do
+      pointer_to $(title_button 0)
+      sleep 0.3
+      xdotool mousedown 1
+      sleep 0.1
+      xdotool mouseup 1
+      timeout 5 tail --pid="$pid" --sleep-interval=0.1 -f /dev/null && return 0
+    done
+  }
   # The program alone talks to the compositor, and cannot fall back to the X server.
   x_display="$DISPLAY"
   unset DISPLAY
@@ -228,6 +239,9 @@ for request in "${large_requests[@]}"; do
 done
 stroke stroke-after-requests
 close_through_desktop
-wait_for_exit || fail "still running after the desktop's close"
+if ! wait_for_exit; then
+  screenshot "$shots-not-closed.png"
+  fail "still running after the desktop's close"
+fi
 [ "$status" = 0 ] || fail "exit status $status after the desktop's close"
 echo "PASS ($name on $desktop)"
