@@ -51,11 +51,6 @@ wait_until() {
   return 1
 }
 
-# Screen position of view pixel (x, y).
-view_point() {
-  echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
-}
-
 # A drag across the view with real pointer events; the view must change.
 stroke() {
   local shot="$1"
