@@ -102,7 +102,7 @@ openbox)
     state="$(xprop -id "$id" _NET_WM_STATE)"
     [[ "$state" != *MAXIMIZED* && "$state" != *FULLSCREEN* ]] || fail "after $1 the window is still $state"
   }
-  large_requests=("maximise request" "full-screen request")
+  large_requests=("maximise request" "full-screen request" "maximise button")
   # The window manager must offer neither maximising nor resizing the window.
   expect_fixed_size_actions() {
     local actions
@@ -114,6 +114,13 @@ openbox)
     case "$1" in
     "maximise request") "$send_wm_request" maximize "$id" ;;
     "full-screen request") "$send_wm_request" fullscreen "$id" ;;
+    # Openbox's own title bar, 20 pixels tall in its default theme, ends in the buttons minimise, maximise and
+    # close, 16 pixels apart.
+    "maximise button")
+      pointer_to $((win_x + client_width - 26)) $((win_y - 10))
+      xdotool click 1
+      park_pointer
+      ;;
     esac
   }
   close_through_desktop() { "$send_wm_request" close "$id"; }
