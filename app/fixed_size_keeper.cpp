@@ -15,23 +15,32 @@ constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullSc
 
 } // namespace
 
-FixedSizeKeeper::FixedSizeKeeper(QWidget &window) : QObject(&window), m_window(window), m_size(window.size())
+FixedSizeKeeper::FixedSizeKeeper(QWidget &window)
+    : QObject(&window), m_window(window), m_size(window.size()),
+      m_onWayland(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
     m_window.installEventFilter(this);
-    // Qt's Wayland client applies each configuration the compositor sends in a queued call of its platform
-    // window, bounding the size by the window's limits, and acknowledges it; a maximised configuration
-    // acknowledged at another size than the one it gives is a protocol error that ends the connection. Only an
-    // application-wide filter sees that call before it runs.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        QCoreApplication::instance()->installEventFilter(this);
-        m_watchesWayland = true;
-    }
 }
 
 FixedSizeKeeper::~FixedSizeKeeper()
 {
-    if (m_watchesWayland)
+    watchWaylandConfigurations(false);
+}
+
+void FixedSizeKeeper::watchWaylandConfigurations(bool watch)
+{
+    // Qt's Wayland client applies each configuration the compositor sends in a queued call of its platform
+    // window, bounding the size by the window's limits, and acknowledges it; a maximised configuration
+    // acknowledged at another size than the one it gives is a protocol error that ends the connection. Only an
+    // application-wide filter sees that call before it runs. It watches only while the window is shown, so
+    // that it never reaches a window being destroyed.
+    if (!m_onWayland || watch == m_watchesWayland)
+        return;
+    if (watch)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
         QCoreApplication::instance()->removeEventFilter(this);
+    m_watchesWayland = watch;
 }
 
 bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
@@ -40,6 +49,8 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
         applyUnbounded(watched, event);
         return true;
     }
+    if (watched == &m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        watchWaylandConfigurations(event->type() == QEvent::Show);
     if (watched == &m_window && event->type() == QEvent::WindowStateChange && (m_window.windowState() & kLargeStates))
         QTimer::singleShot(0, this, &FixedSizeKeeper::leaveMaximisedOrFullScreen);
     // A new size reaches the window after the state it comes with. One without a maximised or full-screen state

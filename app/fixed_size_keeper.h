@@ -21,12 +21,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Starts or stops watching every object's events for the Wayland platform window's queued calls.
+    void watchWaylandConfigurations(bool watch);
     /// Runs a queued call of the Wayland platform window with the window's size limits lifted.
     void applyUnbounded(QObject *platformWindow, QEvent *event);
     void leaveMaximisedOrFullScreen();
 
     QWidget &m_window;
     QSize m_size;
+    bool m_onWayland;
     bool m_watchesWayland = false;
 };
 

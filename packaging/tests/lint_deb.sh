@@ -12,8 +12,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Read whole before matching, so that lintian is never cut off mid-write.
-report="$(lintian --info --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian did not run to the end"
+# Read whole before matching, so that lintian is never cut off mid-write. Its status is 1 when it found
+# errors, which the tags below report, and 2 when it could not check the package.
+status=0
+report="$(lintian --info --tag-display-limit 0 "$deb" 2>&1)" || status=$?
+[ "$status" -le 1 ] || fail "lintian could not check the package (status $status)"
 echo "$report"
 refused="$(grep -E '^(E|W): |^I: [^ ]+ hardening-' <<<"$report" || true)"
 [ -z "$refused" ] || fail "lintian reports errors, warnings or missing hardening: $refused"
