@@ -2,11 +2,13 @@
 # One run of a real program binary on a desktop inside the X server that with_xvfb.sh started: under the
 # openbox window manager on X11, or in a weston compositor (its X11 back end, software rendering) on Wayland.
 #   desktop_session.sh openbox|weston PROGRAM SAMPLE ARTEFACT-DIR SCREENSHOT-CHECK SEND-WM-REQUEST
-# The window must show the picture and take a stroke; then the desktop's own maximise and full-screen
-# requests are sent (openbox: _NET_WM_STATE messages; weston: its Super+Shift+M and Super+Shift+F bindings
-# and a click on the maximise button of the window's title bar), after each of which the program must still
-# run, at its size and place, and still take a stroke; the desktop's close (openbox: _NET_CLOSE_WINDOW;
-# weston: the title bar's close button) must end it with status 0. Every wait has a deadline.
+# The window must show the picture and take a stroke; under openbox the window manager must offer neither
+# maximising nor resizing it. Then the desktop's own maximise and full-screen requests are sent (openbox:
+# _NET_WM_STATE messages and its title bar's maximise button; weston: its Super+Shift+M and Super+Shift+F
+# bindings, the maximise button of the title bar that Qt draws, and a drag on the frame's corner), after
+# each of which the program must still run at its size and place; it must still take a stroke after them
+# all, and the desktop's close (openbox: _NET_CLOSE_WINDOW; weston: the title bar's close button) must end
+# it with status 0. Every wait has a deadline.
 set -euo pipefail
 
 desktop="$1"
