@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/command_line.h"
 #include "app/error_report.h"
 #include "app/exposure_watch.h"
 #include "app/form1.h"
@@ -77,6 +78,8 @@ QString applicationName(Variant variant)
 
 int runProgram(int argc, char **argv, Variant variant)
 {
+    if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant)))
+        return *status;
     // The programs take no command line: the toolkit gets the program's path alone, so that its own options
     // (-platform, -display, -stylesheet and the like) change nothing.
     std::string programPath = argc > 0 && argv[0] ? argv[0] : std::string(variantName(variant));

@@ -23,7 +23,8 @@
 #   rasterizer-threads  llvmpipe's thread count follows the CPUs the process may use: two under a two-CPU
 #                    affinity, at most six otherwise; a malformed LP_NUM_THREADS is ignored with one warning
 #   toolkit-options  the toolkit's own options on the command line (-stylesheet /dev/zero, -platform offscreen,
-#                    -display with no server) change nothing: the window shows the picture and closes with 0
+#                    -display with no server) never reach it: each is refused as an unknown option, status 2,
+#                    before any window opens
 #   tiny-scale-drag  on a screen scaled by 0.1, a drag from the view to the far corner of a 4000 x 4000 screen
 #                    leaves the 16-bit pointer range: the run-time error box, then status 1, and nothing of the
 #                    error reaches the toolkit
@@ -51,11 +52,6 @@ expect_picture_then_clean_close() {
   "$send_close" "$id"
   wait_for_exit || fail "still running after the close request${1:+ with $1}"
   [ "$status" = 0 ] || fail "exit status $status after closing${1:+ with $1}"
-}
-
-# Screen position of view pixel (x, y).
-view_point() {
-  echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
 }
 
 case "$scenario" in
@@ -223,12 +219,17 @@ rasterizer-threads)
   ;;
 toolkit-options)
   cp "$sample" "$work/tmp400.bmp"
-  run=0
   for options in "-stylesheet /dev/zero" "-platform offscreen" "-display :65530" "-platform no-such-platform"; do
     read -r -a program_args <<<"$options"
-    run=$((run + 1))
+    fail_context="($options)"
     start_program
-    expect_picture_then_clean_close "$options" "options-$run"
+    wait_for_exit || fail "still running"
+    [ "$status" = 2 ] || fail "exit status $status instead of 2"
+    expected="$name: unknown option \"${program_args[0]}\"; the options are --help and --version"
+    [ "$(head -n 1 "$work/stderr")" = "$expected" ] || fail "standard error does not start with \"$expected\""
+    if xdotool search --name '^(Waves|Loading image\.\.\.|Initialising OpenGL\.\.\.)$' >/dev/null 2>&1; then
+      fail "a window was made"
+    fi
   done
   ;;
 tiny-scale-drag)

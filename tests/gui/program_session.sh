@@ -86,6 +86,11 @@ wait_for_view_check() {
   return 1
 }
 
+# Screen position of view pixel (x, y) of the window whose client area is at ($win_x, $win_y).
+view_point() {
+  echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
+}
+
 # Prints the screen position and size of a window: X Y WIDTH HEIGHT.
 window_position() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
