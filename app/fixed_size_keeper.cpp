@@ -29,11 +29,11 @@ FixedSizeKeeper::~FixedSizeKeeper()
 
 void FixedSizeKeeper::watchWaylandConfigurations(bool watch)
 {
-    // Qt's Wayland client applies each configuration the compositor sends in a queued call of its platform
-    // window, bounding the size by the window's limits, and acknowledges it; a maximised configuration
-    // acknowledged at another size than the one it gives is a protocol error that ends the connection. Only an
-    // application-wide filter sees that call before it runs. It watches only while the window is shown, so
-    // that it never reaches a window being destroyed.
+    // Qt's Wayland client applies a configuration the compositor sends, bounding the size it gives by the
+    // window's limits, and acknowledges it; a maximised configuration acknowledged at another size than the one
+    // it gives is a protocol error that ends the connection. Only an application-wide filter sees every event
+    // that can apply one before it is handled. It watches only while the window is shown, so that it never
+    // reaches a window being destroyed.
     if (!m_onWayland || watch == m_watchesWayland)
         return;
     if (watch)
@@ -43,12 +43,29 @@ void FixedSizeKeeper::watchWaylandConfigurations(bool watch)
     m_watchesWayland = watch;
 }
 
+bool FixedSizeKeeper::mayApplyConfiguration(const QObject *watched, const QEvent *event) const
+{
+    // A configuration is applied by a queued call of the platform window, unless the window is painting when
+    // that call comes: then the end of the paint applies it, and so does the end of any paint that starts
+    // before the call comes. A paint starts with the window's update request, expose or resize, or with the
+    // widget's own update request.
+    switch (event->type()) {
+    case QEvent::MetaCall:
+        return watched->inherits("QtWaylandClient::QWaylandWindow");
+    case QEvent::UpdateRequest:
+        return watched == &m_window || watched == m_window.windowHandle();
+    case QEvent::Expose:
+    case QEvent::Resize:
+        return watched == m_window.windowHandle();
+    default:
+        return false;
+    }
+}
+
 bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_watchesWayland && event->type() == QEvent::MetaCall && watched->inherits("QtWaylandClient::QWaylandWindow")) {
-        applyUnbounded(watched, event);
-        return true;
-    }
+    if (m_watchesWayland && mayApplyConfiguration(watched, event))
+        liftLimitsForThisTurn();
     if (watched == &m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         watchWaylandConfigurations(event->type() == QEvent::Show);
     if (watched == &m_window && event->type() == QEvent::WindowStateChange && (m_window.windowState() & kLargeStates))
@@ -61,20 +78,28 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void FixedSizeKeeper::applyUnbounded(QObject *platformWindow, QEvent *event)
+void FixedSizeKeeper::liftLimitsForThisTurn()
 {
     QWindow *window = m_window.windowHandle();
-    if (!window) {
-        platformWindow->event(event);
+    if (m_limitsLifted || !window)
         return;
-    }
-    // Size limits are double-buffered on Wayland: the compositor takes the ones standing at a commit. They are
-    // back before this call returns, so at most the frame that the call itself may commit carries them lifted.
+    // The limits come back in a queued call of their own, never inside the handling of an event that may
+    // apply a configuration, so every such event is handled with them lifted, however events interleave. Size
+    // limits are double-buffered on Wayland, and each change of them is committed at once: between turns the
+    // compositor holds the fixed size.
     window->setMinimumSize(QSize(0, 0));
     window->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    platformWindow->event(event);
-    window->setMinimumSize(m_size);
-    window->setMaximumSize(m_size);
+    m_limitsLifted = true;
+    QTimer::singleShot(0, this, &FixedSizeKeeper::restoreLimits);
+}
+
+void FixedSizeKeeper::restoreLimits()
+{
+    m_limitsLifted = false;
+    if (QWindow *window = m_window.windowHandle()) {
+        window->setMinimumSize(m_size);
+        window->setMaximumSize(m_size);
+    }
 }
 
 void FixedSizeKeeper::leaveMaximisedOrFullScreen()
