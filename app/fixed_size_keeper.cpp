@@ -33,13 +33,17 @@ void FixedSizeKeeper::watchWaylandConfigurations(bool watch)
     // window's limits, and acknowledges it; a maximised configuration acknowledged at another size than the one
     // it gives is a protocol error that ends the connection. Only an application-wide filter sees every event
     // that can apply one before it is handled. It watches only while the window is shown, so that it never
-    // reaches a window being destroyed.
+    // reaches a window being destroyed, and meanwhile stands in for the window's own filter, which would see
+    // the window's events a second time.
     if (!m_onWayland || watch == m_watchesWayland)
         return;
-    if (watch)
+    if (watch) {
+        m_window.removeEventFilter(this);
         QCoreApplication::instance()->installEventFilter(this);
-    else
+    } else {
         QCoreApplication::instance()->removeEventFilter(this);
+        m_window.installEventFilter(this);
+    }
     m_watchesWayland = watch;
 }
 
@@ -66,15 +70,19 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_watchesWayland && mayApplyConfiguration(watched, event))
         liftLimitsForThisTurn();
-    if (watched == &m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    // The platform window reports to its window, and to nothing else, the state of each configuration applied.
+    if (m_watchesWayland && watched == m_window.windowHandle() && event->type() == QEvent::WindowStateChange) {
+        m_compositorHoldsLarge = bool(m_window.windowHandle()->windowStates() & kLargeStates);
+        if (!m_compositorHoldsLarge)
+            settleSoon();
+    }
+    if (watched != &m_window)
+        return false;
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
         watchWaylandConfigurations(event->type() == QEvent::Show);
-    if (watched == &m_window && event->type() == QEvent::WindowStateChange && (m_window.windowState() & kLargeStates))
-        QTimer::singleShot(0, this, &FixedSizeKeeper::leaveMaximisedOrFullScreen);
-    // A new size reaches the window after the state it comes with. One without a maximised or full-screen state
-    // (an interactive resize on Wayland) is a size the window may decline, and it does.
-    if (watched == &m_window && event->type() == QEvent::Resize && !(m_window.windowState() & kLargeStates) &&
-        m_window.size() != m_size)
-        QTimer::singleShot(0, this, [this] { m_window.resize(m_size); });
+    if ((event->type() == QEvent::WindowStateChange && (m_window.windowState() & kLargeStates)) ||
+        (event->type() == QEvent::Resize && m_window.size() != m_size))
+        settleSoon();
     return false;
 }
 
@@ -102,10 +110,31 @@ void FixedSizeKeeper::restoreLimits()
     }
 }
 
-void FixedSizeKeeper::leaveMaximisedOrFullScreen()
+void FixedSizeKeeper::settleSoon()
 {
-    if (m_window.windowState() & kLargeStates)
+    if (!m_settlePending)
+        QTimer::singleShot(0, this, &FixedSizeKeeper::settle);
+    m_settlePending = true;
+}
+
+void FixedSizeKeeper::settle()
+{
+    m_settlePending = false;
+    if (m_window.windowState() & kLargeStates) {
         m_window.setWindowState(m_window.windowState() & ~kLargeStates);
+        return;
+    }
+    // A size comes to the window after the state it comes with, so a size without a maximised or full-screen
+    // state (an interactive resize on Wayland) is one the window may decline, and it does. On Wayland not while
+    // the compositor still holds the window maximised, where a window of another size is a protocol error, nor
+    // while the size the platform window was last given has yet to reach the widget: the state that came with
+    // it may not have either. The configuration that ends the state, or the size reaching the widget, settles
+    // again.
+    const QWindow *window = m_window.windowHandle();
+    if (m_compositorHoldsLarge || (m_onWayland && window && window->size() != m_window.size()))
+        return;
+    if (m_window.size() != m_size)
+        m_window.resize(m_size);
 }
 
 } // namespace waves

@@ -28,13 +28,19 @@ private:
     /// Lifts the window's size limits until the event being handled is done; a queued call restores them.
     void liftLimitsForThisTurn();
     void restoreLimits();
-    void leaveMaximisedOrFullScreen();
+    /// Asks, once, for a queued call of settle.
+    void settleSoon();
+    /// Leaves a maximised or full-screen state, or else declines a size other than the fixed one.
+    void settle();
 
     QWidget &m_window;
     QSize m_size;
     bool m_onWayland;
     bool m_watchesWayland = false;
     bool m_limitsLifted = false;
+    /// Whether the last configuration applied on Wayland holds the window maximised or full screen.
+    bool m_compositorHoldsLarge = false;
+    bool m_settlePending = false;
 };
 
 } // namespace waves
