@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstddef>
 #include <vector>
 
 namespace waves {
@@ -23,6 +24,8 @@ public:
     /// Puts what was plotted since the last clear on screen; when it is what the box shows already, nothing is
     /// painted again.
     void showPlot();
+    /// How many pixels the plot holds since the last clear.
+    std::size_t plotSize() const { return m_plot.pixels.size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
