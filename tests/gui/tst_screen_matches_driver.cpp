@@ -1,4 +1,4 @@
-// The moving water on screen against the replay driver: one scripted session of pointer strokes (moves with the
+// The moving water on screen against the replay driver: scripted sessions of pointer strokes (moves with the
 // button held, inside the view and beyond it), rain, "Wall Toggle", "RESET" and both sliders, played in a real
 // Form1 under Xvfb with Mesa's OpenGL and, line for line, by the driver's in-process session. After every tick
 // the view as the X server shows it must be, pixel for pixel, the driver's view raster, and both graph boxes what
@@ -287,6 +287,22 @@ struct PlottedGraphs {
     std::vector<int> column;
 };
 
+/// The positions on a line of a graphs dump after its first word; none when the line starts with another word or
+/// holds anything but integers after it.
+std::optional<std::vector<int>> positionsOn(const std::string &line, const std::string &word)
+{
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first != word)
+        return std::nullopt;
+    std::vector<int> positions;
+    for (int v = 0; words >> v;)
+        positions.push_back(v);
+    if (!words.eof())
+        return std::nullopt;
+    return positions;
+}
+
 /// The driver's graphs as its `dump graphs` writes them to dumps, which are emptied first; none when what it wrote
 /// is not a graphs dump.
 std::optional<PlottedGraphs> dumpedGraphs(ReplaySession &driver, std::ostringstream &dumps)
@@ -294,22 +310,15 @@ std::optional<PlottedGraphs> dumpedGraphs(ReplaySession &driver, std::ostringstr
     dumps.str({});
     driver.execute("dump graphs");
     std::istringstream text(dumps.str());
-    std::string heading, rowWord, columnWord;
-    std::string rowLine, columnLine;
+    std::string heading, rowLine, columnLine;
     if (!std::getline(text, heading) || heading != "graphs" || !std::getline(text, rowLine) ||
         !std::getline(text, columnLine))
         return std::nullopt;
-    PlottedGraphs graphs;
-    std::istringstream rowWords(rowLine), columnWords(columnLine);
-    if (!(rowWords >> rowWord) || rowWord != "row" || !(columnWords >> columnWord) || columnWord != "column")
+    std::optional<std::vector<int>> row = positionsOn(rowLine, "row");
+    std::optional<std::vector<int>> column = positionsOn(columnLine, "column");
+    if (!row || !column)
         return std::nullopt;
-    for (int v = 0; rowWords >> v;)
-        graphs.row.push_back(v);
-    for (int v = 0; columnWords >> v;)
-        graphs.column.push_back(v);
-    if (!rowWords.eof() || !columnWords.eof())
-        return std::nullopt;
-    return graphs;
+    return PlottedGraphs{std::move(*row), std::move(*column)};
 }
 
 /// What a graph box shows for its plotted positions: its background, and black on the pixel of each sample that
@@ -472,9 +481,12 @@ private slots:
         session.viscosity(100);
         session.ticks(2);
         session.distortion(50);
+        // Ten legs from side to side, clear of the dent: some 2800 cells in one frame.
+        std::vector<QPoint> zigZag;
+        for (int corner = 0; corner <= 10; ++corner)
+            zigZag.emplace_back(corner % 2 == 0 ? 20 : 360, 20 + 37 * corner);
         const int noTickDuringTheStroke = 1000;
-        session.stroke(path({{40, 40}, {330, 100}, {40, 160}, {330, 220}, {40, 280}, {330, 340}, {40, 390}}, 40),
-                       noTickDuringTheStroke);
+        session.stroke(path(zigZag, 40), noTickDuringTheStroke);
         session.ticks(1);
         session.distortion(20);
         session.ticks(3);
