@@ -1,7 +1,5 @@
 #include "model/form1_model.h"
 
-#include <utility>
-
 namespace waves {
 
 namespace {
@@ -24,7 +22,7 @@ void Form1Model::setStartParameters()
 
 void Form1Model::drawMesh(bool forceRefresh, FrameSink &frame)
 {
-    const std::int32_t drawnPixels = m_renderer.drawMesh(m_water.mesh(), std::as_const(m_water).heightMap(), m_planes,
+    const std::int32_t drawnPixels = m_renderer.drawMesh(m_water.mesh(), m_water.heightMap(), m_planes,
                                                          m_distortion, forceRefresh, frame);
     m_label3 = std::to_string(drawnPixels);
 }

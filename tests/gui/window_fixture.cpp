@@ -1,5 +1,6 @@
 #include "tests/gui/window_fixture.h"
 
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -18,6 +19,17 @@ int litPixels(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             lit += (image.pixel(x, y) & 0xffffff) != 0;
     return lit;
+}
+
+QImage shownOnScreen(QWidget &widget)
+{
+    QCoreApplication::processEvents();
+    QWidget *window = widget.window();
+    const QPoint origin = widget.mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), origin.x(), origin.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 StartUpFolder::StartUpFolder(const RgbPicture &picture)

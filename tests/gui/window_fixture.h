@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <iosfwd>
 #include <memory>
@@ -20,6 +21,10 @@ bool channelMatches(int seen, int sent);
 
 /// The pixels of the image that are not black.
 int litPixels(const QImage &image);
+
+/// The widget's pixels as the X server holds them in its window, once the repaints asked for so far have been done,
+/// one image pixel per device pixel: what the user sees, never a repaint done for the reading.
+QImage shownOnScreen(QWidget &widget);
 
 /// Makes a folder the current one while it lives, and the one before it current again when it goes.
 class CurrentFolder {

@@ -196,12 +196,12 @@ TEST(SourcePosition, OffsetLeavingThePictureIsDroppedForThatAxisAlone)
 {
     WaterModel water;
     water.initMesh();
-    HeightMap &map = water.heightMap();
     // Shallows at pixel (0, 2): forward difference -100 along x gives dx = -50 (off the picture),
     // +20 along y gives dy = 10.
-    map(0, 2).height = 0.0f;
-    map(1, 2).height = -100.0f;
-    map(0, 3).height = 20.0f;
+    water.setHeightMapHeight(0, 2, 0.0f);
+    water.setHeightMapHeight(1, 2, -100.0f);
+    water.setHeightMapHeight(0, 3, 20.0f);
+    const HeightMap &map = water.heightMap();
     PictureSurface picture;
     picture.setColour(0, 12, 0x00030201);
     picture.setColour(0, 2, 0x00060504);

@@ -525,9 +525,9 @@ TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
                 mesh(i, j).refresh = 0;
         mesh(10, 20).refresh = 1;
     }
-    HeightMap &map = scene.water().heightMap();
     for (const HeightEdit &edit : c.edits)
-        map(edit.x, edit.y).height = edit.height;
+        scene.water().setHeightMapHeight(edit.x, edit.y, edit.height);
+    const HeightMap &map = scene.water().heightMap();
     const ImagePlanes &planes = scene.model().planes();
     const FrameOutcome literal = literalFrame(c.variant, mesh, map, planes, c.distortion, c.force);
     EXPECT_EQ(!literal.error.empty(), c.literalFails) << literal.error;
