@@ -52,48 +52,6 @@ std::int32_t sourceIndex(int x, int y, PixelOffset offset)
     return static_cast<std::int32_t>(sourceCoordinate(x, offset.dx)) * kViewSide + sourceCoordinate(y, offset.dy);
 }
 
-/// Column x of the height map indexed by y.
-const MeshNode *heightColumn(const HeightMap &heightMap, int x)
-{
-    return heightMap.column(x) - HeightMap::kFirst;
-}
-
-/// The fast path of one cell: every pixel's offset and shade with the default-mode rounding and no branch.
-/// False when any pixel fails the range test; the caller then redoes the whole cell through the checked path,
-/// which raises exactly the errors it always raised.
-template <typename Offset>
-bool fastCellWith(const HeightMap &heightMap, int a, int b, CellColumnSources &sources, const Offset &offsetOf)
-{
-    std::uint64_t range = 0;
-    std::uint64_t shadeRange = 0;
-    for (int k = 0; k < kCellPixels; ++k) {
-        const int x = kCellPixels * a + k;
-        const MeshNode *left = heightColumn(heightMap, x - 1);
-        const MeshNode *centre = heightColumn(heightMap, x);
-        const MeshNode *right = heightColumn(heightMap, x + 1);
-        const int firstY = kCellPixels * b;
-        double up = centre[firstY - 1].height;
-        double own = centre[firstY].height;
-        for (int y = firstY; y < firstY + kCellPixels; ++y) {
-            const double down = centre[y + 1].height;
-            const FastOffset offset = offsetOf(PixelHeights{own, left[y].height, right[y].height, up, down});
-            const FastShade shade = shadeFast(own);
-            range |= offset.range;
-            shadeRange |= shade.range;
-            // An offset that leaves the picture is dropped for that axis alone. Unsigned sums: a failing pixel's
-            // meaningless offset must not overflow.
-            const auto sx = static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(offset.dx);
-            const auto sy = static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(offset.dy);
-            const std::uint32_t fromX = sx < kViewSide ? sx : static_cast<std::uint32_t>(x);
-            const std::uint32_t fromY = sy < kViewSide ? sy : static_cast<std::uint32_t>(y);
-            sources.pixel[k][y] = {static_cast<std::int32_t>(fromX * kViewSide + fromY), shade.shade};
-            up = own;
-            own = down;
-        }
-    }
-    return range < kFastRange && shadeRange < kFastShadeRange;
-}
-
 /// Asks for the picture's channels that the cells firstCell..endCell-1 of the column whose sources are given will
 /// read, all at once, so that their loads overlap instead of each waiting in turn while the points are made.
 void requestColours(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours)
@@ -103,37 +61,13 @@ void requestColours(const CellColumnSources &sources, int firstCell, int endCell
             __builtin_prefetch(&colours[sources.pixel[k][y].index]);
 }
 
-/// The points of the cells firstCell..endCell-1 of the column whose sources are given, in drawing order.
-FramePoint *emitCellsScalar(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours,
-                            const float *vertexX, const float *vertexY, FramePoint *out)
-{
-    for (int b = firstCell; b < endCell; ++b) {
-        for (int k = 0; k < kCellPixels; ++k) {
-            const PixelSource *column = &sources.pixel[k][kCellPixels * b];
-            for (int dy = 0; dy < kCellPixels; ++dy) {
-                const PixelSource source = column[dy];
-                const auto shade = static_cast<std::int16_t>(source.shade);
-                const PackedChannels &colour = colours[source.index];
-                *out++ = makeFramePoint(wrap16(colour.red + shade), wrap16(colour.green + shade), wrap16(colour.blue + shade),
-                                        vertexX[k], vertexY[kCellPixels * b + dy]);
-            }
-        }
-    }
-    return out;
-}
-
 /// The refraction rule through the prepared table.
 struct RefractionRule {
     const RefractionTable &table;
     const HeightMap &heightMap;
 
     bool fastPathHolds() const { return table.factorsBounded(); }
-    bool fastCell(int a, int b, CellColumnSources &sources) const
-    {
-        const double *factors = table.factors();
-        return fastCellWith(heightMap, a, b, sources, [factors](const PixelHeights &h) { return refractionOffsetFast(factors, h); });
-    }
-    bool vectorCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
+    bool fastCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
     {
         return kernels.refractionCells(heightMap, table.factors(), a, firstCell, endCell, sources);
     }
@@ -145,11 +79,7 @@ struct GradientRule {
     const HeightMap &heightMap;
 
     bool fastPathHolds() const { return true; }
-    bool fastCell(int a, int b, CellColumnSources &sources) const
-    {
-        return fastCellWith(heightMap, a, b, sources, [](const PixelHeights &h) { return gradientOffsetFast(h); });
-    }
-    bool vectorCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
+    bool fastCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
     {
         return kernels.gradientCells(heightMap, a, firstCell, endCell, sources);
     }
@@ -174,13 +104,28 @@ std::int16_t shadeForHeight(float height)
     return roundToInt16(static_cast<double>(height) * 90.0 / 100.0);
 }
 
-FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
-    : m_variant(variant), m_kernels(path == PixelPath::Fastest ? avx2CellKernels() : nullptr)
+namespace {
+
+/// The widest kernels the processor runs on the fastest path, the scalar ones otherwise.
+const CellKernels &kernelsFor(PixelPath path)
+{
+    const CellKernels *vector = path == PixelPath::Fastest ? avx2CellKernels() : nullptr;
+    return vector ? *vector : scalarCellKernels();
+}
+
+} // namespace
+
+FrameRenderer::FrameRenderer(Variant variant, PixelPath path) : m_variant(variant), m_kernels(&kernelsFor(path))
 {
     for (int i = 0; i < kViewSide; ++i) {
         m_vertexX[i] = static_cast<float>(2.0 * i / kViewSide - 1.0);
         m_vertexY[i] = static_cast<float>(1.0 - 2.0 * i / kViewSide);
     }
+}
+
+bool FrameRenderer::usesVectorKernels() const
+{
+    return m_kernels->width > 1;
 }
 
 std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
@@ -217,8 +162,7 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
     // The shortcuts round in the default mode; should anything have changed it, or should the rule's range
     // reasoning not hold for this frame, every pixel takes the checked path.
     const bool fast = defaultRoundingInForce() && rule.fastPathHolds();
-    const CellKernels *vector = fast ? m_kernels : nullptr;
-    const auto emitCells = m_kernels ? m_kernels->emitCells : emitCellsScalar;
+    const auto emitCells = m_kernels->emitCells;
     const PackedChannels *channels = planes.packed.data();
     std::int32_t cells = 0;
     CellColumnSources sources;
@@ -243,9 +187,9 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
             while (end < kDrawnCells && drawn[end])
                 ++end;
             cells += end - b;
-            // The run of drawn cells b..end-1 goes through the vector kernel at once; should any pixel fail its
-            // range test, the cells are done again one by one.
-            if (vector && rule.vectorCells(*vector, a, b, end, sources)) {
+            // The run of drawn cells b..end-1 goes through the kernels at once; should any pixel fail its range test,
+            // the cells are done again one by one.
+            if (fast && rule.fastCells(*m_kernels, a, b, end, sources)) {
                 // Between the runs handed to a sink, OpenGL takes the points and leaves little of the picture in
                 // the caches; the frames kept whole find it there.
                 if (sink)
@@ -256,7 +200,7 @@ std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, co
                 continue;
             }
             for (; b < end; ++b) {
-                if (!(fast && rule.fastCell(a, b, sources))) {
+                if (!(fast && rule.fastCells(*m_kernels, a, b, b + 1, sources))) {
                     if (left.anyToCountDown)
                         countDown(mesh, a, counted, b);
                     counted = b;
