@@ -72,21 +72,28 @@ struct RefractionOffsets {
     }
 };
 
-/// gradientOffset: it needs no table, so the first step does it all. Valid when both offsets lie within
-/// -2048..2047, which the range word tells.
+/// gradientOffset: it needs no table, so the first step only halves the differences and the second rounds them.
+/// Valid when both offsets lie within -2048..2047, which the range word tells.
 struct GradientOffsets {
-    using Factors = Offsets;
+    /// The halved forward differences of the lanes.
+    struct Factors {
+        Lanes::Doubles halfX;
+        Lanes::Doubles halfY;
+    };
 
     WAVES_LANES_TARGET Factors lookUp(const Heights &h) const
     {
         // Halving is exact, so multiplying by 0.5 gives the quotient of the division by 2.
         const Lanes::Doubles half = Lanes::doubles(0.5);
-        const Lanes::Ints dx = Lanes::round(Lanes::mul(Lanes::sub(h.right, h.centre), half));
-        const Lanes::Ints dy = Lanes::round(Lanes::mul(Lanes::sub(h.down, h.centre), half));
+        return {Lanes::mul(Lanes::sub(h.right, h.centre), half), Lanes::mul(Lanes::sub(h.down, h.centre), half)};
+    }
+    WAVES_LANES_TARGET Offsets offsets(const Factors &f, Lanes::Doubles) const
+    {
+        const Lanes::Ints dx = Lanes::round(f.halfX);
+        const Lanes::Ints dy = Lanes::round(f.halfY);
         const Lanes::Ints bias = Lanes::ints(kFastRange / 2);
         return {dx, dy, Lanes::bitOr(Lanes::add(dx, bias), Lanes::add(dy, bias))};
     }
-    WAVES_LANES_TARGET Offsets offsets(const Factors &f, Lanes::Doubles) const { return f; }
 };
 
 /// shadeForHeight of the lanes' own heights.
@@ -113,22 +120,22 @@ WAVES_LANES_TARGET inline bool cellsWith(const Rule &rule, const HeightMap &heig
 {
     const int firstX = kCellPixels * a;
     const int endY = kCellPixels * endCell;
-    // The pixel columns of the cell column and one more on either side, each indexed by y.
-    const MeshNode *columns[kCellPixels + 2];
-    for (int i = 0; i < kCellPixels + 2; ++i)
-        columns[i] = heightMap.column(firstX - 1 + i) - HeightMap::kFirst;
+    // The pixel columns of the cell column and one more on either side, each indexed by y. The grid keeps its
+    // columns one after another, so they are all reached from one pointer at constant distances.
+    const MeshNode *const firstColumn = heightMap.column(firstX - 1) - HeightMap::kFirst;
+    const auto columns = [firstColumn](int i) { return firstColumn + i * HeightMap::kSide; };
     Lanes::Ints range = Lanes::ints(0);
     Lanes::Ints shadeRange = Lanes::ints(0);
     typename Rule::Factors factors[kCellPixels];
     Lanes::Doubles centres[kCellPixels];
     for (int y = kCellPixels * firstCell; y < endY; y += Lanes::kWidth) {
         const Lanes::Ints rows = Lanes::rows(y);
-        Lanes::Doubles left = Lanes::widen(Lanes::heights(columns[0], y));
-        Lanes::Floats centre = Lanes::heights(columns[1], y);
+        Lanes::Doubles left = Lanes::widen(Lanes::heights(columns(0), y));
+        Lanes::Floats centre = Lanes::heights(columns(1), y);
         Lanes::Doubles centreWide = Lanes::widen(centre);
         for (int k = 0; k < kCellPixels; ++k) {
-            const MeshNode *column = columns[k + 1];
-            const Lanes::Floats right = Lanes::heights(columns[k + 2], y);
+            const MeshNode *column = columns(k + 1);
+            const Lanes::Floats right = Lanes::heights(columns(k + 2), y);
             const Heights h{centreWide, left, Lanes::widen(right), Lanes::widen(Lanes::heightsAbove(centre, column, y)),
                             Lanes::widen(Lanes::heightsBelow(centre, column, y))};
             factors[k] = rule.lookUp(h);
