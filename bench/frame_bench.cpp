@@ -83,7 +83,7 @@ void BM_StreamedForcedFrameShallows(benchmark::State &state)
     streamedForcedFrames(state, Variant::Shallows);
 }
 
-// The same frames through the scalar path, which runs where the processor lacks the vector kernels.
+// The same frames through the kernels at width one, which run where the processor lacks AVX2.
 void forcedScalarFrame(benchmark::State &state, Variant variant)
 {
     WaveScene scene(variant);

@@ -72,28 +72,21 @@ struct RefractionOffsets {
     }
 };
 
-/// gradientOffset: it needs no table, so the first step only halves the differences and the second rounds them.
-/// Valid when both offsets lie within -2048..2047, which the range word tells.
+/// gradientOffset: it needs no table, so the first step does it all. Valid when both offsets lie within
+/// -2048..2047, which the range word tells.
 struct GradientOffsets {
-    /// The halved forward differences of the lanes.
-    struct Factors {
-        Lanes::Doubles halfX;
-        Lanes::Doubles halfY;
-    };
+    using Factors = Offsets;
 
     WAVES_LANES_TARGET Factors lookUp(const Heights &h) const
     {
         // Halving is exact, so multiplying by 0.5 gives the quotient of the division by 2.
         const Lanes::Doubles half = Lanes::doubles(0.5);
-        return {Lanes::mul(Lanes::sub(h.right, h.centre), half), Lanes::mul(Lanes::sub(h.down, h.centre), half)};
-    }
-    WAVES_LANES_TARGET Offsets offsets(const Factors &f, Lanes::Doubles) const
-    {
-        const Lanes::Ints dx = Lanes::round(f.halfX);
-        const Lanes::Ints dy = Lanes::round(f.halfY);
+        const Lanes::Ints dx = Lanes::round(Lanes::mul(Lanes::sub(h.right, h.centre), half));
+        const Lanes::Ints dy = Lanes::round(Lanes::mul(Lanes::sub(h.down, h.centre), half));
         const Lanes::Ints bias = Lanes::ints(kFastRange / 2);
         return {dx, dy, Lanes::bitOr(Lanes::add(dx, bias), Lanes::add(dy, bias))};
     }
+    WAVES_LANES_TARGET Offsets offsets(const Factors &f, Lanes::Doubles) const { return f; }
 };
 
 /// shadeForHeight of the lanes' own heights.

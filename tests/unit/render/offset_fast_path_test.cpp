@@ -514,7 +514,7 @@ struct HeightEdit {
     float height;
 };
 
-/// Heights beyond what the model produces, a distortion of 0 or redraw marks that leave the vector kernel's last
+/// Heights beyond what the model produces, a distortion of 0 or redraw marks that leave the AVX2 kernels' last
 /// rows over cells that are not drawn: the frame must give the literal points or raise the literal error.
 struct UnusualFrameCase {
     const char *name;
@@ -584,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
             UnusualFrameCase{"shallows_infinity_right_of_the_view", Variant::Shallows, 0, true, false, {{395, 100, kInfinity}}, true},
             UnusualFrameCase{"lagoon_nan_inside", Variant::Lagoon, 20, true, false, {{201, 202, kNaN}}, true},
             UnusualFrameCase{"shallows_nan_inside", Variant::Shallows, 0, true, false, {{201, 202, kNaN}}, true},
-            // Rows that only the vector kernel's last rows reach: below the view, and below a lone drawn run.
+            // Rows that only the AVX2 kernels' last lanes reach: below the view, and below a lone drawn run.
             UnusualFrameCase{"lagoon_nan_below_the_view", Variant::Lagoon, 20, true, false, {{100, 396, kNaN}, {394, 397, kNaN}}, false},
             UnusualFrameCase{"shallows_nan_below_the_view", Variant::Shallows, 0, true, false, {{100, 396, kNaN}, {394, 397, kNaN}}, false},
             UnusualFrameCase{"lagoon_nan_below_a_run", Variant::Lagoon, 20, false, true, {{52, 106, kNaN}, {53, 107, -kInfinity}}, false},
