@@ -32,7 +32,8 @@ struct CellKernels {
 const CellKernels &scalarCellKernels();
 
 /// The AVX2 kernels at width four, or null when the processor or the build target lacks them. The processor is asked
-/// once. They draw a forced frame in about a third of the scalar kernels' time.
+/// once. Measured against the scalar kernels (bench/frame_bench.cpp, paired runs on one core, medians): a forced
+/// frame takes 0.51 instead of 0.94 ms (lagoon) and 0.36 instead of 0.78 ms (shallows).
 const CellKernels *avx2CellKernels();
 
 } // namespace waves

@@ -44,7 +44,10 @@ struct ColourChannels {
 ColourChannels splitColour(std::int32_t colour);
 
 /// The three channels of one pixel in four bytes, so that a pixel's colour is read in one small load: a surface's
-/// colour values give green and blue within 0..255, and red within -1..255.
+/// colour values give green and blue within 0..255, and red within -1..255. Measured against reading the three
+/// planes instead (bench/frame_bench.cpp, paired runs on one core, medians): a forced frame kept whole through the
+/// AVX2 kernels takes 0.48 instead of 0.55 ms (lagoon) and 0.33 instead of 0.38 ms (shallows); a frame handed to a
+/// sink, whose colours are asked for ahead, and the scalar kernels gain 1-3 %, within noise.
 struct PackedChannels {
     std::int16_t red;
     std::uint8_t green;
