@@ -8,7 +8,7 @@ void GraphPlot::clearGraphs()
     m_columnBox.clear();
 }
 
-void GraphPlot::show()
+void GraphPlot::showPlots()
 {
     m_rowBox.showPlot();
     m_columnBox.showPlot();

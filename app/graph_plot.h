@@ -18,7 +18,7 @@ public:
     /// A black pixel of the column graph; outside the 50 x 399 box it is left out.
     void setColumnPixel(int x, int y) override { m_columnBox.setPixel(x, y); }
     /// Puts what was plotted on screen in both boxes; a box whose plot is unchanged is not painted again.
-    void show();
+    void showPlots();
 
 private:
     GraphBox &m_rowBox;

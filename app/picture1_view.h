@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gl/point_canvas.h"
-#include "model/form1_model.h"
+#include "render/frame_sink.h"
 
 #include <QWidget>
 #include <QPointF>
@@ -11,7 +11,7 @@ namespace waves {
 /// `Picture1`, the water view: the 400 x 400 pixel grid drawn with OpenGL into a persistent offscreen buffer,
 /// shown pixel for pixel (each grid pixel widened to whole device pixels on a scaled screen), and the pointer
 /// events over it.
-class Picture1View : public QWidget, public StreamedPresenter {
+class Picture1View : public QWidget, public FrameSink {
     Q_OBJECT
 
 public:
@@ -31,7 +31,7 @@ public:
     /// its cells are drawn as they come, and at its end the pixels it changed are asked to be repainted. Nothing
     /// without a context.
     void beginFrame() override;
-    void drawCells(int a, int firstCell, int endCell, std::span<const FramePoint> points) override;
+    void drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points) override;
     void endFrame() override;
 
 signals:

@@ -1,8 +1,11 @@
 #include "app/program.h"
 
+#include "app/command_line.h"
 #include "app/error_report.h"
+#include "app/exposure_watch.h"
 #include "app/form1.h"
 #include "app/identity.h"
+#include "app/start_conditions.h"
 #include "app/steady_clock.h"
 #include "app/window_system.h"
 #include "gl/rasterizer_threads.h"
@@ -13,9 +16,16 @@
 #include <QDir>
 #include <QIcon>
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace waves {
 
@@ -24,10 +34,38 @@ namespace {
 // The loader's reason, then where the picture was looked for and what would do.
 QString pictureReport(const PictureError &error)
 {
-    return QStringLiteral("%1; %2 needs a 400 × 400 BMP picture named %3 in the folder it is started from, "
-                          "here %4: put one there (any picture saved as a 400 × 400 BMP will do) and start it again")
-        .arg(QString::fromUtf8(error.what()), QCoreApplication::applicationName(), QLatin1String(Form1::kPictureFile),
-             QDir::currentPath());
+    const QString needs = QStringLiteral("%1; %2 needs a 400 × 400 BMP picture named %3 in the folder it is started from")
+                              .arg(QString::fromUtf8(error.what()), QCoreApplication::applicationName(),
+                                   QLatin1String(Form1::kPictureFile));
+    const QString anyPicture = QStringLiteral("(any picture saved as a 400 × 400 BMP will do)");
+    std::vector<char> folder(PATH_MAX + 1);
+    if (!::getcwd(folder.data(), folder.size())) {
+        if (errno == ENOENT)
+            return QStringLiteral("%1, which has been deleted: start it again from a "
+                                  "folder that holds one %2")
+                .arg(needs, anyPicture);
+        return QStringLiteral("%1, whose name cannot be told (%2): put one there %3 and start it again")
+            .arg(needs, QString::fromLocal8Bit(std::strerror(errno)), anyPicture);
+    }
+    return QStringLiteral("%1, here %2: put one there %3 and start it again")
+        .arg(needs, QString::fromLocal8Bit(folder.data()), anyPicture);
+}
+
+// Refuses to start, before any window system is there to name the program: one line on standard error.
+int refuseStart(Variant variant, const std::string &text)
+{
+    std::fprintf(stderr, "%s: %s\n", variantName(variant).data(), text.c_str());
+    return EXIT_FAILURE;
+}
+
+// The icon's bitmaps, one a size, as the build drew them: nothing is drawn at start-up.
+QIcon windowIcon()
+{
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/waves/icon"));
+    for (const QString &name : folder.entryList(QDir::Files))
+        icon.addFile(folder.filePath(name));
+    return icon;
 }
 
 } // namespace
@@ -40,17 +78,25 @@ QString applicationName(Variant variant)
 
 int runProgram(int argc, char **argv, Variant variant)
 {
+    if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant)))
+        return *status;
     // The programs take no command line: the toolkit gets the program's path alone, so that its own options
     // (-platform, -display, -stylesheet and the like) change nothing.
     std::string programPath = argc > 0 && argv[0] ? argv[0] : std::string(variantName(variant));
     int toolkitArgc = 1;
     char *toolkitArgv[] = {programPath.data(), nullptr};
-    chooseRasterizerThreads();
+    if (const std::optional<std::string> fault = scaleFactorFault())
+        return refuseStart(variant, *fault);
+    if (const std::optional<std::string> shortage = resourceShortage())
+        return refuseStart(variant, *shortage);
+    const RasterizerThreadChoice threads = chooseRasterizerThreads();
     const std::unique_ptr<QApplication> application = startWindowSystem(toolkitArgc, toolkitArgv, variantName(variant));
     QApplication::setApplicationName(applicationName(variant));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication::setDesktopFileName(QStringLiteral("%1.%2").arg(QLatin1String(kIdPrefix), applicationName(variant)));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/waves/icon.svg")));
+    QApplication::setWindowIcon(windowIcon());
+    if (!threads.warning.empty())
+        writeToStandardError(QString::fromStdString(threads.warning));
     DefaultRandomSource random;
     SteadyClock clock;
     try {
@@ -59,6 +105,7 @@ int runProgram(int argc, char **argv, Variant variant)
             reportNoOpenGL();
             return EXIT_FAILURE;
         }
+        const ExposureWatch exposure(form);
         return application->exec();
     } catch (const PictureError &error) {
         reportFatalError(pictureReport(error));

@@ -4,6 +4,7 @@
 #include "app/steady_clock.h"
 #include "bench/offscreen_grid.h"
 #include "gl/rasterizer_threads.h"
+#include "render/frame_recorder.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/seeded_random_source.h"
 #include "tests/support/temporary_folder.h"
@@ -36,9 +37,9 @@ double mainThreadCpuSeconds()
 std::vector<FramePoint> forcedFramePoints()
 {
     WaveScene scene(Variant::Lagoon);
-    scene.model().drawMesh(true);
-    const std::span<const FramePoint> points = scene.model().points();
-    return {points.begin(), points.end()};
+    FrameRecorder frame;
+    scene.model().drawMesh(true, frame);
+    return {frame.points().begin(), frame.points().end()};
 }
 
 // Creates a benchmark's bare grid; false, with the benchmark skipped, where no OpenGL context can be had.

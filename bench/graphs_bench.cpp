@@ -1,4 +1,5 @@
 // The two cross-section graphs into a sink that only keeps a checksum, and the whole tick of the model.
+#include "tests/support/counting_frame_sink.h"
 #include "tests/support/wave_scene.h"
 
 #include "render/graphs.h"
@@ -43,12 +44,13 @@ void BM_WorstCaseTickWithoutScreen(benchmark::State &state)
     model.setRainChecked(true);
     model.pointerMoved(200.0f, 200.0f);
     const Mesh stirred = model.water().mesh();
+    CountingFrameSink frames;
     DiscardingGraphSink sink;
     std::int64_t ticks = 0;
     for (auto _ : state) {
         scene.flagEveryNode();
-        model.tick(nullptr, nullptr, sink);
-        benchmark::DoNotOptimize(model.points().data());
+        model.tick(nullptr, frames, sink);
+        benchmark::DoNotOptimize(frames.points());
         benchmark::ClobberMemory();
         if (++ticks % 256 == 0) {
             state.PauseTiming();

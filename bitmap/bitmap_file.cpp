@@ -1,48 +1,51 @@
 #include "bitmap/bitmap_file.h"
 
+#include "bitmap/bitmap_layout.h"
+#include "bitmap/little_endian.h"
+
 #include <fstream>
 
 namespace waves {
 
 namespace {
 
-constexpr std::uint32_t kFileHeaderBytes = 14;
-constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kPixelsPerMetre = 2835; // 72 dots per inch
-
-void appendLittleEndian(std::vector<std::uint8_t> &bytes, std::uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
 
 } // namespace
 
+std::vector<std::uint8_t> startBitmapFile(int width, int storedHeight, int bitCount, std::uint32_t compression,
+                                          std::uint32_t coloursUsed)
+{
+    std::vector<std::uint8_t> bytes(bmp_field::kInfoEnd, 0);
+    bytes[bmp_field::kType] = 'B';
+    bytes[bmp_field::kType + 1] = 'M';
+    putLittleEndian32(bytes, bmp_field::kHeaderSize, kBmpInfoHeaderBytes);
+    putLittleEndian32(bytes, bmp_field::kWidth, static_cast<std::uint32_t>(width));
+    putLittleEndian32(bytes, bmp_field::kHeight, static_cast<std::uint32_t>(storedHeight));
+    putLittleEndian16(bytes, bmp_field::kPlanes, 1);
+    putLittleEndian16(bytes, bmp_field::kBitCount, static_cast<std::uint32_t>(bitCount));
+    putLittleEndian32(bytes, bmp_field::kCompression, compression);
+    putLittleEndian32(bytes, bmp_field::kXPixelsPerMetre, kPixelsPerMetre);
+    putLittleEndian32(bytes, bmp_field::kYPixelsPerMetre, kPixelsPerMetre);
+    putLittleEndian32(bytes, bmp_field::kColoursUsed, coloursUsed);
+    return bytes;
+}
+
+void finishBitmapFile(std::vector<std::uint8_t> &bytes, std::size_t pixelOffset)
+{
+    putLittleEndian32(bytes, bmp_field::kFileSize, static_cast<std::uint32_t>(bytes.size()));
+    putLittleEndian32(bytes, bmp_field::kPixelOffset, static_cast<std::uint32_t>(pixelOffset));
+    putLittleEndian32(bytes, bmp_field::kImageSize, static_cast<std::uint32_t>(bytes.size() - pixelOffset));
+}
+
 std::vector<std::uint8_t> encodeBitmap24(const RgbPicture &picture, bool topDown)
 {
-    // Rows are padded to whole 32-bit words.
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(picture.width) * 3 + 3) / 4 * 4;
-    const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(picture.height);
-    const std::uint32_t pixelOffset = kFileHeaderBytes + kInfoHeaderBytes;
-    const std::int32_t storedHeight = topDown ? -picture.height : picture.height;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(pixelOffset + pixelBytes);
-    bytes.push_back('B');
-    bytes.push_back('M');
-    appendLittleEndian(bytes, pixelOffset + pixelBytes, 4);
-    appendLittleEndian(bytes, 0, 4); // reserved
-    appendLittleEndian(bytes, pixelOffset, 4);
-    appendLittleEndian(bytes, kInfoHeaderBytes, 4);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(picture.width), 4);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(storedHeight), 4);
-    appendLittleEndian(bytes, 1, 2);  // planes
-    appendLittleEndian(bytes, 24, 2); // bits a pixel
-    appendLittleEndian(bytes, 0, 4);  // no compression
-    appendLittleEndian(bytes, pixelBytes, 4);
-    appendLittleEndian(bytes, kPixelsPerMetre, 4);
-    appendLittleEndian(bytes, kPixelsPerMetre, 4);
-    appendLittleEndian(bytes, 0, 4); // colours used
-    appendLittleEndian(bytes, 0, 4); // colours important
+    constexpr int kBitCount = 24;
+    const auto rowBytes = static_cast<std::size_t>(bmpRowBytes(static_cast<std::uint64_t>(picture.width), kBitCount));
+    std::vector<std::uint8_t> bytes =
+        startBitmapFile(picture.width, topDown ? -picture.height : picture.height, kBitCount, kBmpRgb, 0);
+    const std::size_t pixelOffset = bytes.size();
+    bytes.reserve(pixelOffset + rowBytes * static_cast<std::size_t>(picture.height));
     for (int stored = 0; stored < picture.height; ++stored) {
         const int y = topDown ? stored : picture.height - 1 - stored;
         const std::size_t rowStart = bytes.size();
@@ -54,6 +57,7 @@ std::vector<std::uint8_t> encodeBitmap24(const RgbPicture &picture, bool topDown
         }
         bytes.resize(rowStart + rowBytes, 0);
     }
+    finishBitmapFile(bytes, pixelOffset);
     return bytes;
 }
 

@@ -30,6 +30,15 @@ RgbPicture makeRgbPicture(int width, int height, ColourAt colourAt)
     return picture;
 }
 
+/// The file header and the 40-byte info header of a bitmap file at 72 dots per inch, ready for a palette or colour
+/// masks and the pixels to be appended; storedHeight is negative for rows stored top first, compression a
+/// BmpCompression. The sizes and the pixel offset are left for finishBitmapFile.
+std::vector<std::uint8_t> startBitmapFile(int width, int storedHeight, int bitCount, std::uint32_t compression,
+                                          std::uint32_t coloursUsed);
+
+/// Records the file's size, where its pixels begin and their size, once everything is written.
+void finishBitmapFile(std::vector<std::uint8_t> &bytes, std::size_t pixelOffset);
+
 /// The bytes of an uncompressed 24-bit bitmap file of the picture, with the common 40-byte info header and
 /// 72 dots per inch; rows stored bottom first, or top first (a negative height) with topDown.
 std::vector<std::uint8_t> encodeBitmap24(const RgbPicture &picture, bool topDown = false);

@@ -3,7 +3,6 @@
 #include "gl/point_submission.h"
 #include "gl/view_format.h"
 #include "render/image_planes.h"
-#include "render/view_raster.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -125,25 +124,6 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
         m_changed |= QRect(left, top, kCellPixels, kCellPixels);
 }
 
-void GlPointCanvas::drawPoint(const FramePoint &point)
-{
-    if (!m_context)
-        return;
-    submitPoint(*m_gl, point);
-    int x = 0, y = 0;
-    if (!pixelOfPoint(point, x, y))
-        return;
-    // One pixel cannot make its cell known: in a cell not known every point is a change.
-    const DrawnColour colour = drawnColour(point);
-    DrawnColour &drawn = drawnAt(x, y);
-    if (cellKnown(x / kCellPixels, y / kCellPixels) != 0) {
-        if (drawn == colour)
-            return;
-        drawn = colour;
-    }
-    m_changed |= QRect(x, y, 1, 1);
-}
-
 QRect GlPointCanvas::endFrame()
 {
     if (!m_context)
@@ -153,14 +133,14 @@ QRect GlPointCanvas::endFrame()
         // Nothing to read back. Handing every such frame over to be drawn at once would wake all the rasterizer
         // threads 20 times a second on a calm surface; a few frames are handed over together instead, which keeps
         // what the driver holds back small.
-        if (++m_framesHeldBack >= kFramesHeldBack) {
+        if (++m_unchangedFrames >= kUnchangedFramesPerFlush) {
             m_gl->glFlush();
-            m_framesHeldBack = 0;
+            m_unchangedFrames = 0;
         }
         return {};
     }
-    m_framesHeldBack = 0;
-    // Reading the rows back waits for the drawing to finish.
+    m_unchangedFrames = 0;
+    // Reading the band back waits for the drawing to finish.
     readGridRows(*m_gl, m_image, m_changed.top(), m_changed.height());
     return m_changed;
 }
@@ -191,14 +171,6 @@ void GlPointCanvas::warmUp()
     // The scratch buffer goes while the context is current, and the grid is bound again for the frames.
     scratch.release();
     m_grid->bind();
-}
-
-QRect GlPointCanvas::drawPoints(std::span<const FramePoint> points)
-{
-    beginFrame();
-    for (const FramePoint &point : points)
-        drawPoint(point);
-    return endFrame();
 }
 
 } // namespace waves

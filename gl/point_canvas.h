@@ -18,8 +18,8 @@ class QOpenGLFunctions_1_1;
 namespace waves {
 
 /// The view's OpenGL context and its 400 x 400 pixel grid, an offscreen buffer that keeps its content from
-/// frame to frame: each frame's points are drawn into it one to one, and the rows whose colours the frame changed
-/// are read back into the image that is shown.
+/// frame to frame: each frame's points are drawn into it one to one, and the band of whole rows from the top to the
+/// bottom of the cells whose colours the frame changed is read back into the image that is shown.
 class GlPointCanvas {
 public:
     /// No context yet: create makes it.
@@ -39,22 +39,18 @@ public:
     /// Starts a frame: makes the context current on the grid and opens the frame's one glBegin(GL_POINTS).
     /// Nothing without a context, here and in the calls of the frame that follow.
     void beginFrame();
-    /// Draws the 25 points of cell (a, b), both 0..78, in order, colour before vertex: point i lies on pixel
-    /// (5a + i / 5, 5b + i % 5).
+    /// Draws the 25 points of cell (a, b), both 0..79 (frames draw 0..78), in order, colour before vertex: point i
+    /// lies on pixel (5a + i / 5, 5b + i % 5).
     void drawCell(int a, int b, std::span<const FramePoint, kCellArea> points);
-    /// Draws one point; its position may name any pixel of the grid, or none.
-    void drawPoint(const FramePoint &point);
     /// Ends the frame with glEnd. When the frame gave any pixel a colour other than the one last drawn there, waits
-    /// until it is drawn and reads the rows it changed back into image(); an unchanged frame is handed over to be
-    /// drawn with the next few unchanged ones.
-    /// Returns the grid pixels whose colour may have changed, empty when none has.
+    /// until it is drawn and reads back into image() every row from the top of the highest cell it changed to the
+    /// bottom of the lowest; an unchanged frame is handed over to be drawn with the next few unchanged ones.
+    /// Returns the cells whose colour may have changed, as the grid pixels they bound; empty when none has.
     QRect endFrame();
     /// Draws a band of a full frame's points into a scratch buffer of the grid's kind, never shown, and reads it
     /// back: Mesa builds the code and the buffers for drawing and reading a frame the first time they are needed,
     /// which would otherwise delay the first frame. The grid is left as it was; nothing without a context.
     void warmUp();
-    /// One whole frame of the points, in order: beginFrame, drawPoint for each, endFrame.
-    QRect drawPoints(std::span<const FramePoint> points);
 
     /// The grid as drawn so far, 400 x 400, row 0 at the top; null before create and after destroy.
     const QImage &image() const { return m_image; }
@@ -74,10 +70,17 @@ private:
     /// Most cells a frame compares with what the grid holds. A calm surface draws a few hundred cells a frame and
     /// is compared whole; in a busy frame nearly every cell changes anyway, and comparing all of them would cost
     /// more than it saves, so the cells past this many count as changed and as not known until drawn again.
+    // Measured in the window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, the tick's own work, five
+    // interleaved runs of each): 2.4 ms (2.0-2.8) at 1024, 3.1 ms (3.0-3.4) comparing every cell, 2.4 ms (2.4-2.7)
+    // at 256. The calm surface's 157 cells are compared whole at any of them; 1024 keeps a frame of up to a sixth
+    // of the view exact about what it changed.
     static constexpr int kComparedCellsPerFrame = 1024;
 
-    /// Unchanged frames handed over to be drawn together.
-    static constexpr int kFramesHeldBack = 8;
+    /// Unchanged frames handed over to be drawn together, with one flush.
+    // Measured on lagoon's calm surface (bench/idle_cpu_run.sh, 10 s, five interleaved runs of each): the whole
+    // process takes 2.7 % of one core (2.6-3.0) flushing every 8 unchanged frames, 3.4 % (3.1-4.0) flushing every
+    // one, its rasterizer threads 0.7 % against 1.4 %; every 32 gives 3.0 % (2.6-3.4), no less.
+    static constexpr int kUnchangedFramesPerFlush = 8;
 
     static DrawnColour drawnColour(const FramePoint &point);
     DrawnColour &drawnAt(int x, int y) { return m_drawn[static_cast<std::size_t>(x) * kViewSide + y]; }
@@ -97,8 +100,8 @@ private:
     /// Cells compared in the frame being drawn.
     int m_comparedCells = 0;
     /// Unchanged frames since the last one handed over to be drawn.
-    int m_framesHeldBack = 0;
-    /// The pixels of the frame being drawn whose colour changed.
+    int m_unchangedFrames = 0;
+    /// The cells of the frame being drawn whose colour changed, as the grid pixels they bound.
     QRect m_changed;
 };
 

@@ -22,10 +22,10 @@ void Form1Model::setStartParameters()
         m_distortion = kStartDistortion;
 }
 
-void Form1Model::drawMesh(bool forceRefresh, FrameSink *sink)
+void Form1Model::drawMesh(bool forceRefresh, FrameSink &frame)
 {
     const std::int32_t drawnPixels = m_renderer.drawMesh(m_water.mesh(), std::as_const(m_water).heightMap(), m_planes,
-                                                         m_distortion, forceRefresh, sink);
+                                                         m_distortion, forceRefresh, frame);
     m_label3 = std::to_string(drawnPixels);
 }
 
@@ -34,47 +34,22 @@ void Form1Model::drawgraph(GraphPixelSink &graphs) const
     waves::drawgraph(m_water.heightMap(), m_water.curX(), m_water.curY(), graphs);
 }
 
-template <typename DrawAndPresent>
-void Form1Model::tickAround(TickClock *clock, GraphPixelSink &graphs, DrawAndPresent &&drawAndPresent)
+void Form1Model::tick(TickClock *clock, FrameSink &frame, GraphPixelSink &graphs)
 {
     std::uint32_t t0 = readClock(clock);
-    drawAndPresent();
+    drawMesh(false, frame);
     std::uint32_t t1 = readClock(clock);
     // Unsigned differences stay right across the counter's wrap.
     m_label2 = "D: " + std::to_string(t1 - t0) + "\r\n";
 
     t0 = readClock(clock);
     m_water.simulateMesh();
-    const std::string drawLine = m_label2;
     t1 = readClock(clock);
-    m_label2 = drawLine + "S: " + std::to_string(t1 - t0);
+    m_label2 += "S: " + std::to_string(t1 - t0);
 
     drawgraph(graphs);
     if (m_rainChecked)
         dropRain();
-}
-
-void Form1Model::tick(TickClock *clock, FramePresenter *presenter, GraphPixelSink &graphs)
-{
-    tickAround(clock, graphs, [&] {
-        drawMesh(false);
-        if (presenter)
-            presenter->present(points());
-    });
-}
-
-void Form1Model::tick(TickClock *clock, StreamedPresenter &presenter, GraphPixelSink &graphs)
-{
-    tickAround(clock, graphs, [&] {
-        presenter.beginFrame();
-        try {
-            drawMesh(false, &presenter);
-        } catch (...) {
-            presenter.endFrame();
-            throw;
-        }
-        presenter.endFrame();
-    });
 }
 
 } // namespace waves

@@ -8,7 +8,6 @@
 #include "sim/water_model.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace waves {
@@ -19,24 +18,6 @@ public:
     virtual ~TickClock() = default;
     /// The current reading in milliseconds, wrapping at 32 bits.
     virtual std::uint32_t milliseconds() = 0;
-};
-
-/// Puts a finished frame's points on screen; runs inside the timed drawing of a tick.
-class FramePresenter {
-public:
-    virtual ~FramePresenter() = default;
-    /// Shows the points of the frame just drawn, in drawing order, over what earlier frames left.
-    virtual void present(std::span<const FramePoint> points) = 0;
-};
-
-/// Puts a frame on screen while it is computed, inside the timed drawing of a tick: the frame begins, its cells
-/// arrive run by run (FrameSink::drawCells), over what earlier frames left, and it ends.
-class StreamedPresenter : public FrameSink {
-public:
-    /// A frame begins; its cells follow.
-    virtual void beginFrame() = 0;
-    /// The frame is complete; also called when computing it failed part way, before the error goes on.
-    virtual void endFrame() = 0;
 };
 
 /// Everything the window owns apart from its widgets: the water, the picture planes, the renderer,
@@ -61,15 +42,12 @@ public:
     /// Start-up's preparation of the mesh: flat, every node flagged, so the first frame draws everything.
     void initMesh() { m_water.initMesh(); }
 
-    /// One frame cycle: draw (presented inside the timing), simulate, write the timing readout, plot the graphs,
-    /// then rain when "Rain" is checked.
-    void tick(TickClock *clock, FramePresenter *presenter, GraphPixelSink &graphs);
-    /// The same cycle with the frame's points handed to the presenter as they are computed, not kept: points()
-    /// stays empty.
-    void tick(TickClock *clock, StreamedPresenter &presenter, GraphPixelSink &graphs);
+    /// One frame cycle: draw the frame, handed to the sink as it is computed (the window's puts it on screen) inside
+    /// the timed drawing, simulate, write the timing readout, plot the graphs, then rain when "Rain" is checked.
+    void tick(TickClock *clock, FrameSink &frame, GraphPixelSink &graphs);
 
-    /// One frame alone; the points go to points(), or to the sink as they are computed, and the count to label3().
-    void drawMesh(bool forceRefresh, FrameSink *sink = nullptr);
+    /// One frame alone, handed to the sink as it is computed; the count goes to label3().
+    void drawMesh(bool forceRefresh, FrameSink &frame);
     /// The graphs alone.
     void drawgraph(GraphPixelSink &graphs) const;
     /// One rain fall alone.
@@ -98,8 +76,8 @@ public:
     WaterModel &water() { return m_water; }
     /// The water, read only.
     const WaterModel &water() const { return m_water; }
-    /// The points of the last frame, in drawing order; none before the first frame.
-    std::span<const FramePoint> points() const { return m_renderer.points(); }
+    /// The picture split into the colour planes, as loadImg left it.
+    const ImagePlanes &planes() const { return m_planes; }
     /// The "Distortion:" value, 2..100 once started; 0 before start-up and in the variant without it.
     std::int16_t distortion() const { return m_distortion; }
     /// "D: n" CR LF "S: n" after the first tick, empty before.
@@ -108,10 +86,6 @@ public:
     const std::string &label3() const { return m_label3; }
 
 private:
-    /// The cycle around its drawing, which draws the frame and puts it on screen.
-    template <typename DrawAndPresent>
-    void tickAround(TickClock *clock, GraphPixelSink &graphs, DrawAndPresent &&drawAndPresent);
-
     Variant m_variant;
     RandomSource &m_random;
     WaterModel m_water;

@@ -13,6 +13,8 @@ namespace waves {
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    /// "cannot load picture PATH: REASON", the path quoted as a word.
+    PictureError(const std::string &path, const std::string &reason);
 };
 
 /// Largest width or height a picture may claim; anything larger is refused before its pixels are read.
@@ -21,6 +23,9 @@ inline constexpr int kMaxPictureSide = 16384;
 /// Most memory, in MiB, that the decoded pixels of a picture may take at 4 bytes a pixel; a picture claiming
 /// more is refused from its header, and the decoder is held to the same limit.
 inline constexpr int kMaxPictureMiB = 256;
+
+/// Bytes in a MiB, the unit of kMaxPictureMiB.
+inline constexpr std::uint64_t kBytesPerMiB = 1024 * 1024;
 
 /// Reads the bitmap file at path and draws it at the top-left of a black 400 x 400 surface:
 /// a smaller picture leaves the rest black, a larger one is cut at the edge.

@@ -38,23 +38,19 @@ ColumnMarks marksOf(const Mesh &mesh, int x)
     return marks;
 }
 
-/// Counts down the first corners of the cells (a, firstCell..endCell-1), each by 1 unless it is 0 already. Only the
-/// first corner of a cell is counted down: cell (a, b) is the last of the four cells sharing it.
-void countDown(Mesh &mesh, int a, int firstCell, int endCell)
-{
-    MeshNode *column = mesh.column(a) - Mesh::kFirst;
-    for (int b = firstCell; b < endCell; ++b)
-        column[b].refresh = static_cast<std::uint8_t>(column[b].refresh - (column[b].refresh != 0));
-}
-
 std::int32_t sourceIndex(int x, int y, PixelOffset offset)
 {
     return static_cast<std::int32_t>(sourceCoordinate(x, offset.dx)) * kViewSide + sourceCoordinate(y, offset.dy);
 }
 
-/// Asks for the picture's channels that the cells firstCell..endCell-1 of the column whose sources are given will
+/// Prefetches the picture's channels that the cells firstCell..endCell-1 of the column whose sources are given will
 /// read, all at once, so that their loads overlap instead of each waiting in turn while the points are made.
-void requestColours(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours)
+// Between the runs, the window's OpenGL submission leaves little of the picture in the caches. Measured in the
+// window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, the tick's own work, eleven interleaved pairs):
+// 2.3 ms (1.9-3.0) with the prefetch, 2.9 ms (2.1-3.5) without, faster with it in 9 of the 11 pairs. With nothing
+// between the runs, in frame_bench, it buys nothing: forced lagoon frame 0.60 ms (0.52-0.75) with it, 0.60 ms
+// (0.49-0.70) without.
+void prefetchColours(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours)
 {
     for (int k = 0; k < kCellPixels; ++k)
         for (int y = kCellPixels * firstCell; y < kCellPixels * endCell; ++y)
@@ -97,6 +93,164 @@ void checkedCell(const OffsetRule &rule, const HeightMap &heightMap, int a, int 
     }
 }
 
+/// Which cells of cell column a a frame draws: those with a corner marked 1 (left holds the marks of mesh column a,
+/// right those of a + 1), or all of them when forced.
+struct DrawnCells {
+    bool cell[kDrawnCells];
+};
+
+DrawnCells drawnCells(const ColumnMarks &left, const ColumnMarks &right, bool forceRefresh)
+{
+    DrawnCells drawn;
+    for (int b = 0; b < kDrawnCells; ++b)
+        drawn.cell[b] = (forceRefresh | left.one[b] | left.one[b + 1] | right.one[b] | right.one[b + 1]) != 0;
+    return drawn;
+}
+
+/// Drawn cells first..end-1 of one cell column, next to each other; first is kDrawnCells when none is left.
+struct CellRun {
+    int first;
+    int end;
+};
+
+/// The first run of drawn cells at or after cell from.
+CellRun nextRun(const DrawnCells &drawn, int from)
+{
+    int first = from;
+    while (first < kDrawnCells && !drawn.cell[first])
+        ++first;
+    int end = first;
+    while (end < kDrawnCells && drawn.cell[end])
+        ++end;
+    return {first, end};
+}
+
+/// Counts down the first corners of one cell column's cells, in order, each by 1 unless it is 0 already. Only the
+/// first corner of a cell is counted down: cell (a, b) is the last of the four cells sharing it.
+class ColumnCountDown {
+public:
+    /// Nothing counted yet; with no mark among the first corners there is nothing to count.
+    ColumnCountDown(Mesh &mesh, int a, bool anyToCountDown)
+        : m_column(mesh.column(a) - Mesh::kFirst), m_anyToCountDown(anyToCountDown)
+    {
+    }
+    /// Counts down the corners of the cells not counted yet before cell endCell.
+    void upTo(int endCell)
+    {
+        if (m_anyToCountDown)
+            for (int b = m_counted; b < endCell; ++b)
+                m_column[b].refresh = static_cast<std::uint8_t>(m_column[b].refresh - (m_column[b].refresh != 0));
+        m_counted = endCell;
+    }
+
+private:
+    MeshNode *m_column;
+    bool m_anyToCountDown;
+    int m_counted = 0;
+};
+
+/// One frame's drawing through one offset rule: a cell column at a time, its runs of drawn cells computed through
+/// the kernels where they can be, otherwise cell by cell, each handed to the sink as soon as its points are
+/// made, and the first corners counted down behind them.
+template <typename OffsetRule>
+class FrameDrawing {
+public:
+    /// What the frame is drawn with; vertexX and vertexY hold the position arguments of every pixel column and
+    /// row, runPoints room for a cell column's points.
+    FrameDrawing(Mesh &mesh, const OffsetRule &rule, const HeightMap &heightMap, const ImagePlanes &planes,
+                 bool forceRefresh, const CellKernels &kernels, const float *vertexX, const float *vertexY,
+                 FramePoint *runPoints, FrameSink &sink)
+        : m_mesh(mesh), m_rule(rule), m_heightMap(heightMap), m_channels(planes.packed.data()),
+          m_forceRefresh(forceRefresh),
+          // The shortcuts round in the default mode; should anything have changed it, or should the rule's range
+          // reasoning not hold for this frame, every pixel takes the checked path.
+          m_fast(defaultRoundingInForce() && rule.fastPathHolds()), m_kernels(kernels), m_vertexX(vertexX),
+          m_vertexY(vertexY), m_runPoints(runPoints), m_sink(sink)
+    {
+    }
+
+    /// Draws the frame; returns the number of cells drawn.
+    int draw()
+    {
+        int cells = 0;
+        // A cell is tested before any of its corners is counted down: each corner is counted down at the cell it
+        // is the first corner of, which is the last of the cells that share it. So the marks of a mesh column can
+        // be read once, before the cell column on its left counts anything down, and serve the cell column on its
+        // right too.
+        ColumnMarks left = marksOf(m_mesh, 0);
+        for (int a = 0; a < kDrawnCells; ++a) {
+            const ColumnMarks right = marksOf(m_mesh, a + 1);
+            cells += drawColumn(a, left, right);
+            left = right;
+        }
+        return cells;
+    }
+
+private:
+    /// Draws the cells of cell column a that the marks of mesh columns a (left) and a + 1 (right) ask for, and
+    /// counts their first corners down; returns how many it drew.
+    int drawColumn(int a, const ColumnMarks &left, const ColumnMarks &right)
+    {
+        const DrawnCells drawn = drawnCells(left, right, m_forceRefresh);
+        ColumnCountDown countDown(m_mesh, a, left.anyToCountDown);
+        int cells = 0;
+        for (CellRun run = nextRun(drawn, 0); run.first < kDrawnCells; run = nextRun(drawn, run.end)) {
+            cells += run.end - run.first;
+            if (!drawRunAtOnce(a, run))
+                drawCellByCell(a, run, countDown);
+        }
+        countDown.upTo(kDrawnCells);
+        return cells;
+    }
+
+    /// The whole run through the kernels; false, with nothing handed on, when the fast path cannot draw this frame
+    /// or a pixel fails its range test.
+    bool drawRunAtOnce(int a, CellRun run)
+    {
+        if (!(m_fast && m_rule.fastCells(m_kernels, a, run.first, run.end, m_sources)))
+            return false;
+        prefetchColours(m_sources, run.first, run.end, m_channels);
+        handOn(a, run.first, run.end);
+        return true;
+    }
+
+    /// Each cell through the fast path or, where it fails, the checked one. The corners before a cell that takes
+    /// the checked path are counted down first: should it raise an error, the marks are the ones that drawing cell
+    /// by cell leaves. Until then they wait for the end of the column.
+    void drawCellByCell(int a, CellRun run, ColumnCountDown &countDown)
+    {
+        for (int b = run.first; b < run.end; ++b) {
+            if (!(m_fast && m_rule.fastCells(m_kernels, a, b, b + 1, m_sources))) {
+                countDown.upTo(b);
+                checkedCell(m_rule, m_heightMap, a, b, m_sources);
+            }
+            handOn(a, b, b + 1);
+        }
+    }
+
+    /// Makes the points of cells firstCell..endCell-1 of cell column a, whose sources are filled, and hands them to
+    /// the sink.
+    void handOn(int a, int firstCell, int endCell)
+    {
+        const FramePoint *end = m_kernels.emitCells(m_sources, firstCell, endCell, m_channels, &m_vertexX[kCellPixels * a],
+                                            m_vertexY, m_runPoints);
+        m_sink.drawRun(a, firstCell, endCell, {m_runPoints, static_cast<std::size_t>(end - m_runPoints)});
+    }
+
+    Mesh &m_mesh;
+    const OffsetRule &m_rule;
+    const HeightMap &m_heightMap;
+    const PackedChannels *m_channels;
+    bool m_forceRefresh;
+    bool m_fast;
+    const CellKernels &m_kernels;
+    const float *m_vertexX;
+    const float *m_vertexY;
+    FramePoint *m_runPoints;
+    FrameSink &m_sink;
+    CellColumnSources m_sources;
+};
+
 } // namespace
 
 std::int16_t shadeForHeight(float height)
@@ -115,7 +269,8 @@ const CellKernels &kernelsFor(PixelPath path)
 
 } // namespace
 
-FrameRenderer::FrameRenderer(Variant variant, PixelPath path) : m_variant(variant), m_kernels(&kernelsFor(path))
+FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
+    : m_variant(variant), m_kernels(&kernelsFor(path)), m_runPoints(static_cast<std::size_t>(kDrawnCells) * kCellArea)
 {
     for (int i = 0; i < kViewSide; ++i) {
         m_vertexX[i] = static_cast<float>(2.0 * i / kViewSide - 1.0);
@@ -129,93 +284,21 @@ bool FrameRenderer::usesVectorKernels() const
 }
 
 std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
-                                     std::int16_t distortion, bool forceRefresh, FrameSink *sink)
+                                     std::int16_t distortion, bool forceRefresh, FrameSink &sink)
 {
-    // The rule is chosen once per frame, so the pixel loop carries no per-pixel branch on the variant.
-    if (m_variant == Variant::Lagoon) {
-        m_refraction.prepare(distortion);
-        return drawCells(mesh, heightMap, planes, forceRefresh, RefractionRule{m_refraction, heightMap}, sink);
-    }
-    return drawCells(mesh, heightMap, planes, forceRefresh, GradientRule{heightMap}, sink);
-}
-
-template <typename OffsetRule>
-std::int32_t FrameRenderer::drawCells(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
-                                      bool forceRefresh, const OffsetRule &rule, FrameSink *sink)
-{
-    m_pointCount = 0;
-    // With a sink, each run of cells is written to the column's buffer and handed on at once; without one, the
-    // frame's points pile up in m_points.
-    // Each buffer is made when it is first needed: the window never touches the frame's.
-    if (sink && m_columnPoints.empty())
-        m_columnPoints.resize(static_cast<std::size_t>(kDrawnCells) * kCellArea);
-    if (!sink && m_points.empty())
-        m_points.resize(kMaxFramePoints);
-    FramePoint *const first = sink ? m_columnPoints.data() : m_points.data();
-    FramePoint *out = first;
-    const auto handOn = [&](int a, int firstCell, int endCell) {
-        if (!sink)
-            return;
-        sink->drawCells(a, firstCell, endCell, {first, static_cast<std::size_t>(out - first)});
-        out = first;
+    const auto drawWith = [&](const auto &rule) {
+        FrameDrawing drawing(mesh, rule, heightMap, planes, forceRefresh, *m_kernels, m_vertexX.data(), m_vertexY.data(),
+                             m_runPoints.data(), sink);
+        return drawing.draw();
     };
-    // The shortcuts round in the default mode; should anything have changed it, or should the rule's range
-    // reasoning not hold for this frame, every pixel takes the checked path.
-    const bool fast = defaultRoundingInForce() && rule.fastPathHolds();
-    const auto emitCells = m_kernels->emitCells;
-    const PackedChannels *channels = planes.packed.data();
-    std::int32_t cells = 0;
-    CellColumnSources sources;
-    bool drawn[kDrawnCells];
-    // A cell is tested before any of its corners is counted down: each corner is counted down at the cell it is
-    // the first corner of, which is the last of the cells that share it. So the marks of a mesh column can be read
-    // once, before the cell column on its left counts anything down, and serve the cell column on its right too.
-    ColumnMarks left = marksOf(mesh, 0);
-    for (int a = 0; a < kDrawnCells; ++a) {
-        const ColumnMarks right = marksOf(mesh, a + 1);
-        for (int b = 0; b < kDrawnCells; ++b)
-            drawn[b] = (forceRefresh | left.one[b] | left.one[b + 1] | right.one[b] | right.one[b + 1]) != 0;
-        // Corners are counted down once the cell column is done, or earlier, up to the cell that takes the
-        // checked path: should it raise an error, the marks are the ones that drawing cell by cell leaves.
-        int counted = 0;
-        for (int b = 0; b < kDrawnCells;) {
-            while (b < kDrawnCells && !drawn[b])
-                ++b;
-            if (b == kDrawnCells)
-                break;
-            int end = b + 1;
-            while (end < kDrawnCells && drawn[end])
-                ++end;
-            cells += end - b;
-            // The run of drawn cells b..end-1 goes through the kernels at once; should any pixel fail its range test,
-            // the cells are done again one by one.
-            if (fast && rule.fastCells(*m_kernels, a, b, end, sources)) {
-                // Between the runs handed to a sink, OpenGL takes the points and leaves little of the picture in
-                // the caches; the frames kept whole find it there.
-                if (sink)
-                    requestColours(sources, b, end, channels);
-                out = emitCells(sources, b, end, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
-                handOn(a, b, end);
-                b = end;
-                continue;
-            }
-            for (; b < end; ++b) {
-                if (!(fast && rule.fastCells(*m_kernels, a, b, b + 1, sources))) {
-                    if (left.anyToCountDown)
-                        countDown(mesh, a, counted, b);
-                    counted = b;
-                    checkedCell(rule, heightMap, a, b, sources);
-                }
-                out = emitCells(sources, b, b + 1, channels, &m_vertexX[kCellPixels * a], m_vertexY.data(), out);
-                handOn(a, b, b + 1);
-            }
+    const int cells = drawFramed(sink, [&] {
+        // The rule is chosen once per frame, so the pixel loop carries no per-pixel branch on the variant.
+        if (m_variant == Variant::Lagoon) {
+            m_refraction.prepare(distortion);
+            return drawWith(RefractionRule{m_refraction, heightMap});
         }
-        if (left.anyToCountDown)
-            countDown(mesh, a, counted, kDrawnCells);
-        left = right;
-    }
-    if (!sink)
-        m_pointCount = static_cast<std::size_t>(out - m_points.data());
+        return drawWith(GradientRule{heightMap});
+    });
     return cells * kCellArea;
 }
 

@@ -15,8 +15,10 @@
 #include <fcntl.h>
 #include <iostream>
 #include <new>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace waves {
 
@@ -30,24 +32,12 @@ std::string_view withoutCarriageReturn(std::string_view line)
     return line;
 }
 
-void expectArguments(const std::vector<std::string_view> &words, std::size_t count)
-{
-    if (words.size() - 1 != count)
-        throw ScriptError(std::string(words[0]) + " takes " + std::to_string(count) + (count == 1 ? " argument" : " arguments") +
-                          ", got " + std::to_string(words.size() - 1));
-}
-
 // Fixed-width hex of a float's bits, so dumps compare bit for bit.
 void appendPattern(std::string &text, float value)
 {
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08x", std::bit_cast<std::uint32_t>(value));
     text.append(digits, 8);
-}
-
-std::int16_t toInt16(std::int32_t value)
-{
-    return static_cast<std::int16_t>(value);
 }
 
 } // namespace
@@ -78,6 +68,12 @@ void GraphRecorder::setColumnPixel(int x, int y)
 {
     (void)y;
     m_column.push_back(x);
+}
+
+void FrameAndViewRecorder::drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points)
+{
+    m_frame.drawRun(a, firstCell, endCell, points);
+    m_view.paint(points);
 }
 
 std::vector<std::string_view> scriptWords(std::string_view line)
@@ -112,123 +108,208 @@ void ReplaySession::execute(std::string_view line)
     run(words);
 }
 
-void ReplaySession::run(const std::vector<std::string_view> &words)
+namespace {
+
+// The words of a script line after its command word.
+using Arguments = std::span<const std::string_view>;
+
+// The rules a command's arguments follow: each throws a ScriptError saying what the command takes when they do
+// not.
+
+// Exactly count arguments.
+template <std::size_t count>
+void exactly(std::string_view command, Arguments arguments)
 {
-    const std::string_view command = words[0];
-    WaterModel &water = m_model.water();
-    if (command == "image") {
-        expectArguments(words, 1);
-        m_model.loadImg(loadPicture(std::string(words[1])));
-    } else if (command == "start") {
-        expectArguments(words, 0);
-        m_model.setPointerStartValues();
-        m_model.setStartParameters();
-        m_model.initMesh();
-    } else if (command == "press" || command == "move") {
-        expectArguments(words, 2);
-        const float x = parseFloat(words[1]);
-        const float y = parseFloat(words[2]);
-        if (command == "press")
-            m_model.pointerPressed(x, y);
-        else
-            m_model.pointerMoved(x, y);
-    } else if (command == "release") {
-        expectArguments(words, 0);
-        m_model.pointerReleased();
-    } else if (command == "viscosity") {
-        expectArguments(words, 1);
-        m_model.viscosityChanged(toInt16(parseInteger(words[1], 1, 100)));
-    } else if (command == "distortion") {
-        expectArguments(words, 1);
-        if (!hasDistortion(m_model.variant()))
-            throw ScriptError("this program has no distortion control");
-        m_model.distortionChanged(toInt16(parseInteger(words[1], 2, 100)));
-    } else if (command == "wall") {
-        expectArguments(words, 0);
-        m_model.wallToggleClicked();
-    } else if (command == "reset") {
-        expectArguments(words, 0);
-        m_model.resetClicked();
-    } else if (command == "rain") {
-        expectArguments(words, 1);
-        if (words[1] != "on" && words[1] != "off")
-            throw ScriptError("rain takes on or off");
-        m_model.setRainChecked(words[1] == "on");
-    } else if (command == "random") {
-        if (words.size() < 2)
-            throw ScriptError("random takes at least one value");
-        std::vector<float> values;
-        for (std::size_t i = 1; i < words.size(); ++i)
-            values.push_back(parseRandomValue(words[i]));
-        for (float value : values) // all or nothing: a bad value queues none of the line
-            m_random.append(value);
-    } else if (command == "tick") {
-        expectArguments(words, 0);
-        m_model.tick(nullptr, &m_viewRecorder, m_graphs);
-    } else if (command == "draw") {
-        if (words.size() > 2 || (words.size() == 2 && words[1] != "force"))
-            throw ScriptError("draw takes nothing or force");
-        m_model.drawMesh(words.size() == 2);
-        m_viewRecorder.present(m_model.points());
-    } else if (command == "step") {
-        expectArguments(words, 0);
-        water.simulateMesh();
-    } else if (command == "graph") {
-        expectArguments(words, 0);
-        m_model.drawgraph(m_graphs);
-    } else if (command == "rainfall") {
-        expectArguments(words, 0);
-        m_model.dropRain();
-    } else if (command == "disturb") {
-        expectArguments(words, 2);
-        const std::int16_t x = toInt16(parseInteger(words[1], -32768, 32767));
-        const std::int16_t y = toInt16(parseInteger(words[2], -32768, 32767));
-        water.disturb(x, y);
-    } else if (command == "line") {
-        expectArguments(words, 4);
-        std::int16_t ends[4];
-        for (int i = 0; i < 4; ++i)
-            ends[i] = toInt16(parseInteger(words[static_cast<std::size_t>(i) + 1], -32768, 32767));
-        water.drawLine(ends[0], ends[1], ends[2], ends[3]);
-    } else if (command == "height") {
-        expectArguments(words, 3);
-        const std::int32_t i = parseInteger(words[1], Mesh::kFirst, Mesh::kLast);
-        const std::int32_t j = parseInteger(words[2], Mesh::kFirst, Mesh::kLast);
-        const double written = parseDouble(words[3]);
-        if (written < -1000.0 || written > 1000.0)
-            throw ScriptError("height out of range -1000..1000: " + quotedWord(words[3]));
-        water.mesh()(i, j).height = parseFloat(words[3]);
-    } else if (command == "dump") {
-        dump(words);
-    } else {
-        throw ScriptError("unknown command " + quotedWord(command));
-    }
+    if (arguments.size() != count)
+        throw ScriptError(std::string(command) + " takes " + std::to_string(count) +
+                          (count == 1 ? " argument" : " arguments") + ", got " + std::to_string(arguments.size()));
 }
 
-void ReplaySession::dump(const std::vector<std::string_view> &words)
+// One argument or more.
+void atLeastOneValue(std::string_view command, Arguments arguments)
 {
-    const std::string_view what = words.size() > 1 ? words[1] : std::string_view();
-    if (what == "png") {
-        if (words.size() != 3)
-            throw ScriptError("dump png takes the name of the file to write, got " +
-                              std::to_string(words.size() - 2) + " words");
+    if (arguments.empty())
+        throw ScriptError(std::string(command) + " takes at least one value");
+}
+
+// No argument, or the word "force".
+void nothingOrForce(std::string_view command, Arguments arguments)
+{
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] != "force"))
+        throw ScriptError(std::string(command) + " takes nothing or force");
+}
+
+// Any arguments: the command checks them itself.
+void checkedByCommand(std::string_view, Arguments) {}
+
+std::int16_t toInt16(std::int32_t value)
+{
+    return static_cast<std::int16_t>(value);
+}
+
+std::int16_t parseInt16(std::string_view word)
+{
+    return toInt16(parseInteger(word, -32768, 32767));
+}
+
+// A position given as two decimal numbers, read in order so that the first faulty one is named.
+std::pair<float, float> parsePoint(Arguments arguments)
+{
+    const float x = parseFloat(arguments[0]);
+    const float y = parseFloat(arguments[1]);
+    return {x, y};
+}
+
+// The row of a table of commands that the word names; nullptr for none.
+template <typename Row>
+const Row *findRow(std::span<const Row> table, std::string_view word)
+{
+    for (const Row &row : table)
+        if (row.word == word)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+// A command of the script: the word that names it, the rule its arguments follow, and what it does with them.
+struct ReplaySession::Command {
+    std::string_view word;
+    void (*checkArguments)(std::string_view command, Arguments arguments);
+    void (*run)(ReplaySession &session, Arguments arguments);
+
+    static const Command kAll[];
+};
+
+// Every command of the script, as the script format describes them.
+const ReplaySession::Command ReplaySession::Command::kAll[] = {
+    {"image", exactly<1>,
+     [](ReplaySession &session, Arguments arguments) {
+         session.m_model.loadImg(loadPicture(std::string(arguments[0])));
+     }},
+    {"start", exactly<0>,
+     [](ReplaySession &session, Arguments) {
+         session.m_model.setPointerStartValues();
+         session.m_model.setStartParameters();
+         session.m_model.initMesh();
+     }},
+    {"press", exactly<2>,
+     [](ReplaySession &session, Arguments arguments) {
+         const auto [x, y] = parsePoint(arguments);
+         session.m_model.pointerPressed(x, y);
+     }},
+    {"move", exactly<2>,
+     [](ReplaySession &session, Arguments arguments) {
+         const auto [x, y] = parsePoint(arguments);
+         session.m_model.pointerMoved(x, y);
+     }},
+    {"release", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.pointerReleased(); }},
+    {"viscosity", exactly<1>,
+     [](ReplaySession &session, Arguments arguments) {
+         session.m_model.viscosityChanged(toInt16(parseInteger(arguments[0], 1, 100)));
+     }},
+    {"distortion", exactly<1>,
+     [](ReplaySession &session, Arguments arguments) {
+         if (!hasDistortion(session.m_model.variant()))
+             throw ScriptError("this program has no distortion control");
+         session.m_model.distortionChanged(toInt16(parseInteger(arguments[0], 2, 100)));
+     }},
+    {"wall", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.wallToggleClicked(); }},
+    {"reset", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.resetClicked(); }},
+    {"rain", exactly<1>,
+     [](ReplaySession &session, Arguments arguments) {
+         if (arguments[0] != "on" && arguments[0] != "off")
+             throw ScriptError("rain takes on or off");
+         session.m_model.setRainChecked(arguments[0] == "on");
+     }},
+    {"random", atLeastOneValue,
+     [](ReplaySession &session, Arguments arguments) {
+         std::vector<float> values;
+         for (std::string_view word : arguments)
+             values.push_back(parseRandomValue(word));
+         for (float value : values) // all or nothing: a bad value queues none of the line
+             session.m_random.append(value);
+     }},
+    {"tick", exactly<0>,
+     [](ReplaySession &session, Arguments) {
+         session.m_model.tick(nullptr, session.m_frames, session.m_graphs);
+     }},
+    {"draw", nothingOrForce,
+     [](ReplaySession &session, Arguments arguments) {
+         session.m_model.drawMesh(arguments.size() == 1, session.m_frames);
+     }},
+    {"step", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.water().simulateMesh(); }},
+    {"graph", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.drawgraph(session.m_graphs); }},
+    {"rainfall", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.dropRain(); }},
+    {"disturb", exactly<2>,
+     [](ReplaySession &session, Arguments arguments) {
+         const std::int16_t x = parseInt16(arguments[0]);
+         const std::int16_t y = parseInt16(arguments[1]);
+         session.m_model.water().disturb(x, y);
+     }},
+    {"line", exactly<4>,
+     [](ReplaySession &session, Arguments arguments) {
+         std::int16_t ends[4];
+         for (std::size_t i = 0; i < 4; ++i)
+             ends[i] = parseInt16(arguments[i]);
+         session.m_model.water().drawLine(ends[0], ends[1], ends[2], ends[3]);
+     }},
+    {"height", exactly<3>,
+     [](ReplaySession &session, Arguments arguments) {
+         const std::int32_t i = parseInteger(arguments[0], Mesh::kFirst, Mesh::kLast);
+         const std::int32_t j = parseInteger(arguments[1], Mesh::kFirst, Mesh::kLast);
+         const double written = parseDouble(arguments[2]);
+         if (written < -1000.0 || written > 1000.0)
+             throw ScriptError("height out of range -1000..1000: " + quotedWord(arguments[2]));
+         session.m_model.water().mesh()(i, j).height = parseFloat(arguments[2]);
+     }},
+    {"dump", checkedByCommand, [](ReplaySession &session, Arguments arguments) { session.dump(arguments); }},
+};
+
+// A dump: the word after "dump" that names it, what its argument is (none but for a dump into a file), and what
+// writes it, given that argument.
+struct ReplaySession::Dump {
+    std::string_view word;
+    std::string_view argument;
+    void (*write)(ReplaySession &session, Arguments argument);
+
+    static const Dump kAll[];
+};
+
+const ReplaySession::Dump ReplaySession::Dump::kAll[] = {
+    {"mesh", {}, [](ReplaySession &session, Arguments) { session.dumpMesh(); }},
+    {"heightmap", {}, [](ReplaySession &session, Arguments) { session.dumpHeightMap(); }},
+    {"frame", {}, [](ReplaySession &session, Arguments) { session.dumpFrame(); }},
+    {"graphs", {}, [](ReplaySession &session, Arguments) { session.dumpGraphs(); }},
+    {"state", {}, [](ReplaySession &session, Arguments) { session.dumpState(); }},
+    {"png", "the name of the file to write",
+     [](ReplaySession &session, Arguments argument) { session.dumpPng(argument[0]); }},
+};
+
+void ReplaySession::run(const std::vector<std::string_view> &words)
+{
+    const Command *command = findRow<Command>(Command::kAll, words[0]);
+    if (!command)
+        throw ScriptError("unknown command " + quotedWord(words[0]));
+    const Arguments arguments = Arguments(words).subspan(1);
+    command->checkArguments(command->word, arguments);
+    command->run(*this, arguments);
+}
+
+void ReplaySession::dump(Arguments arguments)
+{
+    const std::string_view what = arguments.empty() ? std::string_view() : arguments[0];
+    const Dump *dump = findRow<Dump>(Dump::kAll, what);
+    if (dump && !dump->argument.empty()) {
+        if (arguments.size() != 2)
+            throw ScriptError("dump " + std::string(what) + " takes " + std::string(dump->argument) + ", got " +
+                              std::to_string(arguments.size() - 1) + " words");
     } else {
-        expectArguments(words, 1);
+        exactly<1>("dump", arguments);
     }
-    if (what == "mesh")
-        dumpMesh();
-    else if (what == "heightmap")
-        dumpHeightMap();
-    else if (what == "frame")
-        dumpFrame();
-    else if (what == "graphs")
-        dumpGraphs();
-    else if (what == "state")
-        dumpState();
-    else if (what == "png")
-        dumpPng(words[2]);
-    else
+    if (!dump)
         throw ScriptError("unknown dump " + quotedWord(what));
+    dump->write(*this, arguments.subspan(1));
     // Each dump reaches the reader before the next line runs, so a reader that has gone stops the run there.
     m_out.flush();
     if (!m_out)
@@ -270,7 +351,7 @@ void ReplaySession::dumpHeightMap()
 
 void ReplaySession::dumpFrame()
 {
-    const std::span<const FramePoint> points = m_model.points();
+    const std::span<const FramePoint> points = m_frames.frame();
     std::string text = "frame " + std::to_string(points.size());
     // Every frame gives Label3 its count, so an empty text means that no frame has been drawn.
     if (!m_model.label3().empty())
@@ -318,10 +399,16 @@ void ReplaySession::dumpState()
     m_out << text;
 }
 
+void ReplaySession::keepFileOn(int fd, std::string what)
+{
+    if (const std::optional<FileIdentity> identity = regularFileOn(fd))
+        m_keptFiles.push_back({*identity, std::move(what)});
+}
+
 void ReplaySession::dumpPng(std::string_view path)
 {
     // The file first: the line says that it was written.
-    writeViewPng(m_viewRecorder.view(), std::string(path));
+    writeViewPng(m_frames.view(), std::string(path), m_keptFiles);
     m_out << "png " << path << '\n';
 }
 
@@ -363,6 +450,11 @@ int play(const char *program, Variant variant, int script, const std::string &na
         return static_cast<bool>(out);
     };
     ReplaySession session(variant, out);
+    // A PNG written over the script would take the place of lines not yet run, and one written over the standard
+    // streams would end up among the dumps or the messages.
+    session.keepFileOn(script, "the script being read");
+    session.keepFileOn(STDOUT_FILENO, "standard output, where the dumps go");
+    session.keepFileOn(STDERR_FILENO, "standard error, where the messages go");
     ScriptReader reader(script, ReplaySession::kLongestLine);
     std::string line;
     long lineNumber = 0;
@@ -402,6 +494,7 @@ int play(const char *program, Variant variant, int script, const std::string &na
 int runReplay(Variant variant, int argc, char **argv)
 {
     reserveClosedStandardDescriptors();
+    reportFileSizeLimitAsWriteError();
     const std::string programName = std::string(variantName(variant)) + "-replay";
     const char *program = programName.c_str();
     if (argc > 2) {

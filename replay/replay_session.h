@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/form1_model.h"
+#include "render/frame_recorder.h"
 #include "render/graphs.h"
 #include "render/variant.h"
 #include "render/view_raster.h"
 #include "sim/random_source.h"
+#include "streams/whole_file.h"
 
 #include <cstdint>
 #include <deque>
@@ -57,13 +59,21 @@ private:
     std::vector<int> m_column;
 };
 
-/// Keeps the view as the window's buffer keeps it, from every frame presented to it.
-class ViewRecorder final : public FramePresenter {
+/// The drivers' end of every frame: keeps the points of the last frame for `dump frame` and the view as the
+/// window's buffer keeps it, each run painted as it comes, for `dump png`.
+class FrameAndViewRecorder final : public FrameSink {
 public:
-    void present(std::span<const FramePoint> points) override { m_view.paint(points); }
+    void beginFrame() override { m_frame.beginFrame(); }
+    void drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points) override;
+    void endFrame() override { m_frame.endFrame(); }
+
+    /// The points of the last frame, in drawing order; none before the first frame.
+    std::span<const FramePoint> frame() const { return m_frame.points(); }
+    /// The view as every frame so far has left it.
     const ViewRaster &view() const { return m_view; }
 
 private:
+    FrameRecorder m_frame;
     ViewRaster m_view;
 };
 
@@ -84,13 +94,22 @@ public:
     /// command having taken effect, and OutputError when a dump cannot be written.
     void execute(std::string_view line);
 
+    /// Keeps `dump png` from writing over the regular file open on fd, if it holds one; what says what it is in the
+    /// message ("the script being read").
+    void keepFileOn(int fd, std::string what);
+
     const Form1Model &model() const { return m_model; }
+    /// The points of the last frame, in drawing order; none before the first frame.
+    std::span<const FramePoint> frame() const { return m_frames.frame(); }
     /// The view as every frame so far has left it.
-    const ViewRaster &view() const { return m_viewRecorder.view(); }
+    const ViewRaster &view() const { return m_frames.view(); }
 
 private:
+    struct Command;
+    struct Dump;
+
     void run(const std::vector<std::string_view> &words);
-    void dump(const std::vector<std::string_view> &words);
+    void dump(std::span<const std::string_view> arguments);
     void dumpMesh();
     void dumpHeightMap();
     void dumpFrame();
@@ -101,7 +120,8 @@ private:
     QueuedRandomSource m_random;
     Form1Model m_model;
     GraphRecorder m_graphs;
-    ViewRecorder m_viewRecorder;
+    FrameAndViewRecorder m_frames;
+    std::vector<KeptFile> m_keptFiles;
     std::ostream &m_out;
 };
 

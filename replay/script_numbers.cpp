@@ -45,9 +45,9 @@ bool belowOne(std::string_view decimal)
         const SignedText written = splitSign(decimal.substr(exponentAt + 1));
         const auto [end, error] = std::from_chars(written.rest.data(), written.rest.data() + written.rest.size(), exponent);
         (void)end;
-        // An exponent beyond 64 bits outweighs any position of the first digit in a line.
+        // An exponent beyond 64 bits outweighs any position of the first digit in a line, as 2^63 - 1 does.
         if (error == std::errc::result_out_of_range)
-            exponent = std::numeric_limits<std::int64_t>::max() / 2;
+            exponent = std::numeric_limits<std::int64_t>::max();
         if (written.negative)
             exponent = -exponent;
     }
@@ -55,7 +55,9 @@ bool belowOne(std::string_view decimal)
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_of("123456789");
     const auto lead = first < point ? static_cast<std::int64_t>(point - first - 1) : -static_cast<std::int64_t>(first - point);
-    return lead + exponent < 0;
+    // lead + exponent < 0, without the sum, which overflows for an exponent near the limits; lead is bounded by
+    // the word's length, so its negation is exact.
+    return exponent < -lead;
 }
 
 // sign? (digits (. digits?)? | . digits) ((e|E) sign? digits)? as the nearest Real; any other word throws.

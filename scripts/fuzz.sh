@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the two libFuzzer targets in build/fuzz and runs each for SECONDS (default 600), seeded with the
-# bitmap corpus and the golden replay scripts; the inputs found are kept in build/fuzz/fuzz/work. A crash
-# leaves its input as crash-* in build/fuzz/fuzz.
+# bitmap corpus, the golden replay scripts and the number spellings of fuzz/script_seeds; the inputs found
+# are kept in build/fuzz/fuzz/work. A crash leaves its input as crash-* in build/fuzz/fuzz.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

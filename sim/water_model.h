@@ -100,9 +100,9 @@ private:
 
     /// Writes the heights of nodes 0..80 into the height map's pixels 0..399.
     void fillHeightMap();
-    /// Keeps the bit patterns of node heights 0..80 as those the height map is built from; true when any of
-    /// them differs from the ones kept before.
-    bool keepInterpolatedHeights();
+    /// Records the bit patterns of node heights 0..80 as those the height map is built from, and compares them
+    /// with the ones recorded before: true when any differs.
+    bool recordHeightsAndCompare();
 
     Mesh m_mesh;
     HeightMap m_heightMap;

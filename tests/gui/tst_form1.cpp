@@ -14,9 +14,9 @@
 #include "bitmap/bitmap_file.h"
 #include "picture/picture_loader.h"
 #include "sim/random_source.h"
+#include "tests/gui/window_fixture.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -49,19 +49,12 @@ QRgb patternAt(int x, int y)
     return qRgb((x * 37) % 256, (y * 53) % 256, ((x / 5 + y / 5) % 2) * 200 + 30);
 }
 
-void writePatternPicture(const QString &path)
+RgbPicture patternPicture()
 {
-    const RgbPicture picture = makeRgbPicture(kViewSide, kViewSide, [](int x, int y) {
+    return makeRgbPicture(kViewSide, kViewSide, [](int x, int y) {
         const QRgb colour = patternAt(x, y);
         return qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16;
     });
-    QVERIFY(writeBitmap24(path.toStdString(), picture));
-}
-
-// A channel goes through OpenGL as value / 256 and comes back as a byte out of 255.
-bool channelMatches(int seen, int source)
-{
-    return std::abs(seen - source * 255.0 / 256.0) <= 1.0;
 }
 
 bool pixelMatches(QRgb seen, QRgb source)
@@ -96,15 +89,6 @@ QRgb pixelOf(const QImage &image, const QWidget &widget, int x, int y)
 QRgb shownPixel(QWidget &widget, int x, int y)
 {
     return pixelOf(shown(widget), widget, x, y);
-}
-
-int litPixels(const QImage &image)
-{
-    int lit = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            lit += (image.pixel(x, y) & 0xffffff) != 0;
-    return lit;
 }
 
 /// A frame clock that cannot be read: every reading raises a run-time error.
@@ -155,24 +139,13 @@ class Form1Test : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_pictureDir;
+    StartUpFolder m_pictures{patternPicture()};
     QTemporaryDir m_emptyDir;
-    QString m_startDir;
     DefaultRandomSource m_random;
     SteadyClock m_clock;
 
-    // A form through start-up in the folder with the pattern picture, its timer stopped so that each test
-    // runs the ticks it needs itself.
-    std::unique_ptr<Form1> loadedForm(Variant variant)
-    {
-        QDir::setCurrent(m_pictureDir.path());
-        auto form = std::make_unique<Form1>(variant, m_random, m_clock);
-        if (!form->load())
-            return nullptr;
-        form->timer1().stop();
-        QDir::setCurrent(m_startDir);
-        return form;
-    }
+    // A form through start-up in the folder with the pattern picture, its timer stopped.
+    std::unique_ptr<Form1> loadedForm(Variant variant) { return m_pictures.startedForm(variant, m_random, m_clock); }
 
     template <typename T>
     static T *control(Form1 &form, const char *name)
@@ -190,13 +163,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_pictureDir.isValid());
+        QVERIFY(m_pictures.isValid());
         QVERIFY(m_emptyDir.isValid());
-        m_startDir = QDir::currentPath();
-        writePatternPicture(m_pictureDir.filePath(QStringLiteral("tmp400.bmp")));
     }
-
-    void cleanup() { QDir::setCurrent(m_startDir); }
 
     void windowFrame_data()
     {
@@ -500,7 +469,7 @@ private slots:
 
     void timerRunsTheFrameCycle()
     {
-        QDir::setCurrent(m_pictureDir.path());
+        const CurrentFolder here(m_pictures.path());
         Form1 form(Variant::Lagoon, m_random, m_clock);
         QVERIFY(!form.timer1().isActive());
         QVERIFY(form.load());
@@ -620,7 +589,7 @@ private slots:
 
     void startupCaptions()
     {
-        QDir::setCurrent(m_pictureDir.path());
+        const CurrentFolder here(m_pictures.path());
         Form1 form(Variant::Shallows, m_random, m_clock);
         QStringList captions;
         QList<bool> visible;
@@ -635,7 +604,7 @@ private slots:
 
     void missingPictureEndsStartupBeforeShowing()
     {
-        QDir::setCurrent(m_emptyDir.path());
+        const CurrentFolder here(m_emptyDir.path());
         Form1 form(Variant::Lagoon, m_random, m_clock);
         try {
             form.load();
@@ -699,10 +668,11 @@ private slots:
         QFETCH(QString, report);
         QCoreApplication::setApplicationName(applicationName(Variant::Lagoon));
         BrokenClock brokenClock;
-        QDir::setCurrent(m_pictureDir.path());
         Form1 form(Variant::Lagoon, m_random, inATick ? static_cast<TickClock &>(brokenClock) : m_clock);
-        QVERIFY(form.load());
-        QDir::setCurrent(m_startDir);
+        {
+            const CurrentFolder here(m_pictures.path());
+            QVERIFY(form.load());
+        }
         auto *view = control<Picture1View>(form, "Picture1");
         if (!inATick) {
             QTimer::singleShot(0, view, [view] {

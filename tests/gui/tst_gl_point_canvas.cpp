@@ -4,6 +4,7 @@
 #include "gl/point_canvas.h"
 #include "gl/rasterizer_threads.h"
 #include "gl/view_format.h"
+#include "tests/gui/window_fixture.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -11,7 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <thread>
+#include <optional>
+#include <sched.h>
 #include <vector>
 
 namespace waves {
@@ -25,20 +27,32 @@ FramePoint pointAt(int x, int y, std::int16_t red, std::int16_t green, std::int1
                           static_cast<float>(1.0 - 2.0 * y / 400.0));
 }
 
-// A channel sent as value / 256 comes back as a byte out of 255.
-bool channelMatches(int seen, int sent)
+/// A cell of the grid and the 25 points drawn in it.
+struct Cell {
+    int a;
+    int b;
+    std::array<FramePoint, kCellArea> points;
+};
+
+// The cell holding pixel (x, y), that pixel in the colour given and the others black.
+Cell cellLighting(int x, int y, std::int16_t red, std::int16_t green, std::int16_t blue)
 {
-    return std::abs(seen - sent * 255.0 / 256.0) <= 1.0;
+    Cell cell{x / 5, y / 5, {}};
+    for (int i = 0; i < kCellArea; ++i) {
+        const int px = 5 * cell.a + i / 5;
+        const int py = 5 * cell.b + i % 5;
+        cell.points[i] = px == x && py == y ? pointAt(px, py, red, green, blue) : pointAt(px, py, 0, 0, 0);
+    }
+    return cell;
 }
 
-int litPixels(const QImage &image)
+// One frame of the cells, in order; returns what the frame says it changed.
+QRect drawFrame(GlPointCanvas &canvas, const std::vector<Cell> &cells)
 {
-    int lit = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != 0)
-                ++lit;
-    return lit;
+    canvas.beginFrame();
+    for (const Cell &cell : cells)
+        canvas.drawCell(cell.a, cell.b, cell.points);
+    return canvas.endFrame();
 }
 
 } // namespace
@@ -90,8 +104,7 @@ private slots:
         QFETCH(int, y);
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
-        const std::vector<FramePoint> points = {pointAt(x, y, 200, 100, 50)};
-        canvas.drawPoints(points);
+        drawFrame(canvas, {cellLighting(x, y, 200, 100, 50)});
         const QImage &grid = canvas.image();
         const QRgb seen = grid.pixel(x, y);
         QVERIFY2(channelMatches(qRed(seen), 200) && channelMatches(qGreen(seen), 100) && channelMatches(qBlue(seen), 50),
@@ -103,8 +116,7 @@ private slots:
     {
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
-        const std::vector<FramePoint> points = {pointAt(10, 10, 345, -1, 128)};
-        canvas.drawPoints(points);
+        drawFrame(canvas, {cellLighting(10, 10, 345, -1, 128)});
         const QRgb seen = canvas.image().pixel(10, 10);
         QCOMPARE(qRed(seen), 255);
         QCOMPARE(qGreen(seen), 0);
@@ -115,31 +127,31 @@ private slots:
     {
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
-        canvas.drawPoints(std::vector<FramePoint>{pointAt(5, 6, 255, 0, 0)});
-        canvas.drawPoints(std::vector<FramePoint>{pointAt(7, 8, 0, 255, 0)});
-        canvas.drawPoints({});
+        drawFrame(canvas, {cellLighting(5, 6, 255, 0, 0)});
+        drawFrame(canvas, {cellLighting(17, 28, 0, 255, 0)});
+        drawFrame(canvas, {});
         QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
-        QVERIFY(qGreen(canvas.image().pixel(7, 8)) > 250);
+        QVERIFY(qGreen(canvas.image().pixel(17, 28)) > 250);
         QCOMPARE(litPixels(canvas.image()), 2);
     }
 
     // A frame that draws every pixel in the colour it has changes nothing: nothing is read back and the frame
-    // says so; a frame that changes one pixel names that pixel.
-    void framesNameThePixelsTheyChange()
+    // says so; a frame that changes one pixel names that pixel's cell.
+    void framesNameTheCellsTheyChange()
     {
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
-        const std::vector<FramePoint> first = {pointAt(5, 6, 255, 0, 0), pointAt(300, 200, 0, 0, 255)};
-        QCOMPARE(canvas.drawPoints(first), QRect(QPoint(5, 6), QPoint(300, 200)));
-        QCOMPARE(canvas.drawPoints(first), QRect());
-        const std::vector<FramePoint> second = {pointAt(5, 6, 255, 0, 0), pointAt(300, 200, 0, 255, 0)};
-        QCOMPARE(canvas.drawPoints(second), QRect(300, 200, 1, 1));
+        const std::vector<Cell> first = {cellLighting(5, 6, 255, 0, 0), cellLighting(300, 200, 0, 0, 255)};
+        QCOMPARE(drawFrame(canvas, first), QRect(QPoint(5, 5), QPoint(304, 204)));
+        QCOMPARE(drawFrame(canvas, first), QRect());
+        const std::vector<Cell> second = {cellLighting(5, 6, 255, 0, 0), cellLighting(300, 200, 0, 255, 0)};
+        QCOMPARE(drawFrame(canvas, second), QRect(300, 200, 5, 5));
         QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
         QVERIFY(qGreen(canvas.image().pixel(300, 200)) > 250);
         QCOMPARE(qBlue(canvas.image().pixel(300, 200)), 0);
         QCOMPARE(litPixels(canvas.image()), 2);
         // The first colour of a pixel counts as a change even when it is black.
-        QCOMPARE(canvas.drawPoints(std::vector<FramePoint>{pointAt(9, 9, 0, 0, 0)}), QRect(9, 9, 1, 1));
+        QCOMPARE(drawFrame(canvas, {cellLighting(100, 100, 0, 0, 0)}), QRect(100, 100, 5, 5));
     }
 
     void cellsLandOnTheirPixels_data()
@@ -148,7 +160,8 @@ private slots:
         QTest::addColumn<int>("b");
         QTest::newRow("first") << 0 << 0;
         QTest::newRow("inside") << 31 << 57;
-        QTest::newRow("last") << 78 << 78;
+        QTest::newRow("last that frames draw") << 78 << 78;
+        QTest::newRow("last of the grid") << 79 << 79;
     }
 
     void cellsLandOnTheirPixels()
@@ -175,7 +188,8 @@ private slots:
 
     // Past a number of cells a frame stops comparing and counts the rest as changed: two full frames in different
     // colours leave the second in the image everywhere, the same full frame again still reads back what it did not
-    // compare, and a small frame drawn twice, once its cells are known again, changes nothing the second time.
+    // compare, a small frame drawn twice, once its cells are known again, changes nothing the second time, and a
+    // cell drawn without comparing is not known until it is drawn whole again.
     void busyFramesAreReadBackWhole()
     {
         GlPointCanvas canvas;
@@ -203,13 +217,19 @@ private slots:
         std::array<FramePoint, kCellArea> last{};
         for (int i = 0; i < kCellArea; ++i)
             last[i] = pointAt(390 + i / 5, 390 + i % 5, 40, 100, 50);
-        for (int frame = 0; frame < 2; ++frame) {
+        const auto lastCellFrame = [&] {
             canvas.beginFrame();
             canvas.drawCell(78, 78, last);
-            const QRect changed = canvas.endFrame();
-            if (frame == 1)
-                QCOMPARE(changed, QRect());
-        }
+            return canvas.endFrame();
+        };
+        const QRect lastCell(390, 390, 5, 5);
+        QCOMPARE(lastCellFrame(), lastCell);
+        QCOMPARE(lastCellFrame(), QRect());
+        // Known again, the last cell is drawn past the compared ones in another colour; drawn once more in the colour
+        // it had when it was compared, it has changed, and the image shows it.
+        QCOMPARE(fullFrame(200), drawnArea);
+        QCOMPARE(lastCellFrame(), lastCell);
+        QVERIFY(channelMatches(qRed(canvas.image().pixel(392, 392)), 40));
     }
 
     // The warm-up draws into a buffer of its own: the grid keeps what it had, and nothing of a full frame's
@@ -218,43 +238,81 @@ private slots:
     {
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
-        canvas.drawPoints(std::vector<FramePoint>{pointAt(5, 6, 255, 0, 0)});
+        drawFrame(canvas, {cellLighting(5, 6, 255, 0, 0)});
         canvas.warmUp();
-        // Points on the first and the last row make the whole grid be read back.
-        const std::vector<FramePoint> corners = {pointAt(0, 0, 0, 255, 0), pointAt(399, 399, 0, 0, 255)};
-        QCOMPARE(canvas.drawPoints(corners), QRect(0, 0, 400, 400));
+        // Cells on the first and the last row make the whole grid be read back.
+        QCOMPARE(drawFrame(canvas, {cellLighting(0, 0, 0, 255, 0), cellLighting(399, 399, 0, 0, 255)}),
+                 QRect(0, 0, 400, 400));
         QCOMPARE(litPixels(canvas.image()), 3);
         QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
         QVERIFY(qGreen(canvas.image().pixel(0, 0)) > 250);
         QVERIFY(qBlue(canvas.image().pixel(399, 399)) > 250);
     }
 
-    // Mesa's thread count is chosen only when the environment leaves it open; an empty value counts as set.
-    void rasterizerThreadsFollowTheUser_data()
+    // Mesa's thread count: the user's when it is a number of threads, else one per CPU of the affinity mask up to
+    // six, within what the process limits leave: threads beyond the toolkit's own, address space beyond what the
+    // program takes without them.
+    void rasterizerThreadsFollowTheUserAndTheLimits_data()
     {
-        const unsigned cores = std::thread::hardware_concurrency();
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        QCOMPARE(sched_getaffinity(0, sizeof mask, &mask), 0);
+        const unsigned cpus = static_cast<unsigned>(CPU_COUNT(&mask));
+        const QByteArray own = QByteArray::number(std::min(cpus, kRasterizerThreads));
+        const int toolkit = static_cast<int>(toolkitThreads(cpus));
         QTest::addColumn<bool>("set");
         QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<int>("threadsLeft"); // -1: no limit
+        QTest::addColumn<int>("addressSpaceMiB"); // -1: no limit
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("unset") << false << QByteArray()
-                               << QByteArray::number(std::min(cores, kRasterizerThreads));
-        QTest::newRow("one") << true << QByteArray("1") << QByteArray("1");
-        QTest::newRow("many") << true << QByteArray("12") << QByteArray("12");
-        QTest::newRow("empty") << true << QByteArray("") << QByteArray("");
+        QTest::addColumn<bool>("warns");
+        const int base = static_cast<int>(kAddressSpaceWithoutRasterizerThreads >> 20);
+        const int each = static_cast<int>(kAddressSpacePerRasterizerThread >> 20);
+        QTest::newRow("unset") << false << QByteArray() << -1 << -1 << own << false;
+        QTest::newRow("one") << true << QByteArray("1") << -1 << -1 << QByteArray("1") << false;
+        QTest::newRow("many") << true << QByteArray("12") << -1 << -1 << QByteArray("12") << false;
+        QTest::newRow("zero") << true << QByteArray("0") << -1 << -1 << QByteArray("0") << false;
+        for (const char *malformed : {"", "abc", "-1", "+2", " 2", "4x", "1e3", "99999999999999999999", "2000"})
+            QTest::newRow(qPrintable(QStringLiteral("malformed \"%1\"").arg(QLatin1String(malformed))))
+                << true << QByteArray(malformed) << -1 << -1 << own << true;
+        QTest::newRow("no thread left") << false << QByteArray() << 0 << -1 << QByteArray("0") << false;
+        QTest::newRow("threads for the toolkit alone") << false << QByteArray() << toolkit + 1 << -1 << QByteArray("0") << false;
+        QTest::newRow("threads for one") << false << QByteArray() << toolkit + 3 << -1 << QByteArray("1") << false;
+        QTest::newRow("threads for many") << false << QByteArray() << toolkit + 100 << -1 << own << false;
+        QTest::newRow("user asking for more threads than are left") << true << QByteArray("12") << toolkit + 4 << -1
+                                                                    << QByteArray("2") << true;
+        QTest::newRow("malformed with few threads left") << true << QByteArray("abc") << toolkit << -1 << QByteArray("0") << true;
+        QTest::newRow("address space for none") << false << QByteArray() << -1 << base + each - 1 << QByteArray("0") << false;
+        QTest::newRow("address space for one") << false << QByteArray() << -1 << base + each << QByteArray("1") << false;
+        QTest::newRow("address space for many") << false << QByteArray() << -1 << base + 100 * each << own << false;
+        QTest::newRow("address space narrower than the threads") << false << QByteArray() << toolkit + 100 << base + each
+                                                                 << QByteArray("1") << false;
+        QTest::newRow("threads narrower than the address space") << false << QByteArray() << toolkit + 3
+                                                                 << base + 100 * each << QByteArray("1") << false;
+        QTest::newRow("user asking for more than the address space") << true << QByteArray("4") << -1 << base + 2 * each
+                                                                     << QByteArray("2") << true;
     }
 
-    void rasterizerThreadsFollowTheUser()
+    void rasterizerThreadsFollowTheUserAndTheLimits()
     {
         QFETCH(bool, set);
         QFETCH(QByteArray, given);
+        QFETCH(int, threadsLeft);
+        QFETCH(int, addressSpaceMiB);
         QFETCH(QByteArray, expected);
+        QFETCH(bool, warns);
         const bool wasSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
         const QByteArray before = qgetenv("LP_NUM_THREADS");
         if (set)
             qputenv("LP_NUM_THREADS", given);
         else
             qunsetenv("LP_NUM_THREADS");
-        chooseRasterizerThreads();
+        ThreadRoom room;
+        if (threadsLeft >= 0)
+            room.threadsLeft = static_cast<unsigned>(threadsLeft);
+        if (addressSpaceMiB >= 0)
+            room.addressSpace = static_cast<std::uint64_t>(addressSpaceMiB) << 20;
+        const RasterizerThreadChoice choice = chooseRasterizerThreads(room);
         const bool nowSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
         const QByteArray now = qgetenv("LP_NUM_THREADS");
         if (wasSet)
@@ -263,6 +321,29 @@ private slots:
             qunsetenv("LP_NUM_THREADS");
         QVERIFY(nowSet);
         QCOMPARE(now, expected);
+        QCOMPARE(QByteArray::fromStdString(choice.count), expected);
+        QCOMPARE(!choice.warning.empty(), warns);
+        if (warns)
+            QVERIFY2(choice.warning.starts_with("LP_NUM_THREADS="), choice.warning.c_str());
+    }
+
+    // The CPUs counted are those the process may run on, not those the machine has.
+    void usableCpusFollowTheAffinityMask()
+    {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        QCOMPARE(sched_getaffinity(0, sizeof all, &all), 0);
+        QCOMPARE(usableCpus(), static_cast<unsigned>(CPU_COUNT(&all)));
+        int first = 0;
+        while (!CPU_ISSET(first, &all))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+        const unsigned narrowed = usableCpus();
+        QCOMPARE(sched_setaffinity(0, sizeof all, &all), 0);
+        QCOMPARE(narrowed, 1u);
     }
 
     void destroyLetsGoOfTheContext()
@@ -272,7 +353,7 @@ private slots:
         canvas.destroy();
         QVERIFY(canvas.image().isNull());
         QVERIFY(!QOpenGLContext::currentContext());
-        canvas.drawPoints(std::vector<FramePoint>{pointAt(5, 6, 255, 0, 0)});
+        QCOMPARE(drawFrame(canvas, {cellLighting(5, 6, 255, 0, 0)}), QRect());
         QVERIFY(canvas.image().isNull());
     }
 };

@@ -11,15 +11,14 @@
 #include "app/form1.h"
 #include "replay/replay_session.h"
 #include "tests/support/scene_picture.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/seeded_random_source.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <bit>
@@ -318,39 +317,12 @@ class ScreenMatchesDriverTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_pictureDir;
-    QString m_startDir;
-
-    /// The variant's window through start-up on the scene picture, its timer stopped, exposed on screen.
-    std::unique_ptr<Form1> startedForm(Variant variant, RandomSource &random, TickClock &clock)
-    {
-        QDir::setCurrent(m_pictureDir.path());
-        auto form = std::make_unique<Form1>(variant, random, clock);
-        const bool loaded = form->load();
-        QDir::setCurrent(m_startDir);
-        if (!loaded)
-            return nullptr;
-        form->timer1().stop();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            return nullptr;
-        return form;
-    }
-
-    /// The driver's session on the same picture, through start-up.
-    std::unique_ptr<ReplaySession> startedDriver(Variant variant, std::ostream &out)
-    {
-        auto driver = std::make_unique<ReplaySession>(variant, out);
-        driver->execute("image " + QDir(m_pictureDir.path()).filePath(QStringLiteral("tmp400.bmp")).toStdString());
-        driver->execute("start");
-        return driver;
-    }
+    StartUpFolder m_pictures{scenePicture()};
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_pictureDir.isValid());
-        m_startDir = QDir::currentPath();
-        QVERIFY(writeScenePicture(QDir(m_pictureDir.path()).filePath(QStringLiteral("tmp400.bmp")).toStdString()));
+        QVERIFY(m_pictures.isValid());
     }
 
     void screenShowsTheDriversView_data()
@@ -371,10 +343,10 @@ private slots:
         QFETCH(bool, longSession);
         QueuedRandomSource random;
         StillClock clock;
-        auto form = startedForm(variant, random, clock);
+        auto form = m_pictures.startedForm(variant, random, clock, true);
         QVERIFY(form);
         std::ostringstream dumps;
-        auto driver = startedDriver(variant, dumps);
+        auto driver = m_pictures.startedDriver(variant, dumps);
         QWidget *view = form->findChild<QWidget *>(QStringLiteral("Picture1"));
         auto *label2 = form->findChild<QLabel *>(QStringLiteral("Label2"));
         auto *label3 = form->findChild<QLabel *>(QStringLiteral("Label3"));
@@ -433,10 +405,10 @@ private slots:
         QFETCH(int, dy);
         QueuedRandomSource random;
         StillClock clock;
-        auto form = startedForm(variant, random, clock);
+        auto form = m_pictures.startedForm(variant, random, clock, true);
         QVERIFY(form);
         std::ostringstream dumps;
-        auto driver = startedDriver(variant, dumps);
+        auto driver = m_pictures.startedDriver(variant, dumps);
         QWidget *view = form->findChild<QWidget *>(QStringLiteral("Picture1"));
         const int ratio = wholeRatio(*view);
         QVERIFY(ratio > 0);
@@ -457,7 +429,7 @@ private slots:
             playInWindow(step, *form, random);
             driver->execute(scriptLine(step));
         }
-        const std::span<const FramePoint> frame = driver->model().points();
+        const std::span<const FramePoint> frame = driver->frame();
         QVERIFY(frame.size() > 3925u && frame.size() < 156025u);
         const QImage shown = viewOnScreen(*form, *view);
         QVERIFY(differences(shown, ratio, driver->view()).isEmpty());

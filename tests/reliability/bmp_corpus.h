@@ -23,6 +23,8 @@ struct CorpusEntry {
     LoadOutcome outcome = LoadOutcome::Refused;
     std::optional<RgbPicture> picture; ///< what a load shows, for entries that load
     bool directory = false;            ///< a folder of this name instead of a file
+    /// What a refusal says after the file's name: the whole reason, or its beginning where it ends in "...".
+    std::string reason;
 };
 
 /// Every corpus entry, built in memory; the same list every time.

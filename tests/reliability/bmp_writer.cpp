@@ -1,5 +1,7 @@
 #include "tests/reliability/bmp_writer.h"
 
+#include "bitmap/little_endian.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -7,11 +9,9 @@ namespace waves::testing {
 
 namespace {
 
-constexpr std::uint32_t kPixelsPerMetre = 2835; // 72 dots per inch
-
 std::size_t rowStride(int width, int bitCount)
 {
-    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount) + 31) / 32) * 4;
+    return static_cast<std::size_t>(bmpRowBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(bitCount)));
 }
 
 std::uint8_t redOf(std::int32_t colour)
@@ -27,31 +27,6 @@ std::uint8_t blueOf(std::int32_t colour)
     return static_cast<std::uint8_t>((colour >> 16) & 0xff);
 }
 
-// File header and 40-byte info header; the sizes are filled in by finish().
-std::vector<std::uint8_t> startFile(int width, int height, int bitCount, std::uint32_t compression,
-                                    std::uint32_t coloursUsed)
-{
-    std::vector<std::uint8_t> bytes(bmp_field::kInfoEnd, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(bytes, bmp_field::kHeaderSize, 40);
-    put32(bytes, bmp_field::kWidth, static_cast<std::uint32_t>(width));
-    put32(bytes, bmp_field::kHeight, static_cast<std::uint32_t>(height));
-    put16(bytes, bmp_field::kPlanes, 1);
-    put16(bytes, bmp_field::kBitCount, static_cast<std::uint32_t>(bitCount));
-    put32(bytes, bmp_field::kCompression, compression);
-    put32(bytes, bmp_field::kXPixelsPerMetre, kPixelsPerMetre);
-    put32(bytes, bmp_field::kYPixelsPerMetre, kPixelsPerMetre);
-    put32(bytes, bmp_field::kColoursUsed, coloursUsed);
-    return bytes;
-}
-
-void appendLittleEndian(std::vector<std::uint8_t> &bytes, std::uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 void appendPalette(std::vector<std::uint8_t> &bytes, const std::vector<std::int32_t> &palette)
 {
     for (std::int32_t colour : palette) {
@@ -60,14 +35,6 @@ void appendPalette(std::vector<std::uint8_t> &bytes, const std::vector<std::int3
         bytes.push_back(redOf(colour));
         bytes.push_back(0);
     }
-}
-
-// Marks where the pixels start and records the sizes once everything is written.
-void finish(std::vector<std::uint8_t> &bytes, std::size_t pixelOffset)
-{
-    put32(bytes, bmp_field::kFileSize, static_cast<std::uint32_t>(bytes.size()));
-    put32(bytes, bmp_field::kPixelOffset, static_cast<std::uint32_t>(pixelOffset));
-    put32(bytes, bmp_field::kImageSize, static_cast<std::uint32_t>(bytes.size() - pixelOffset));
 }
 
 int storedRow(int row, int height, bool topDown)
@@ -132,24 +99,12 @@ RgbPicture IndexedPicture::toRgb() const
     return rgb;
 }
 
-void put16(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value)
-{
-    bytes.at(at) = static_cast<std::uint8_t>(value);
-    bytes.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
-}
-
-void put32(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 std::vector<std::uint8_t> writeTrueColourBmp(const RgbPicture &picture, TrueColourLayout layout, bool topDown)
 {
     const bool masks = layout == TrueColourLayout::Rgb565 || layout == TrueColourLayout::Bgrx32Masks;
     const int bitCount = layout == TrueColourLayout::Rgb555 || layout == TrueColourLayout::Rgb565 ? 16 : 32;
-    std::vector<std::uint8_t> bytes =
-        startFile(picture.width, topDown ? -picture.height : picture.height, bitCount, masks ? kBiBitfields : kBiRgb, 0);
+    std::vector<std::uint8_t> bytes = startBitmapFile(picture.width, topDown ? -picture.height : picture.height, bitCount,
+                                                      masks ? kBmpBitfields : kBmpRgb, 0);
     if (layout == TrueColourLayout::Rgb565) {
         appendLittleEndian(bytes, 0xf800, 4);
         appendLittleEndian(bytes, 0x07e0, 4);
@@ -182,23 +137,24 @@ std::vector<std::uint8_t> writeTrueColourBmp(const RgbPicture &picture, TrueColo
         }
         bytes.resize(rowStart + stride, 0);
     }
-    finish(bytes, pixelOffset);
+    finishBitmapFile(bytes, pixelOffset);
     return bytes;
 }
 
 std::vector<std::uint8_t> writeIndexedBmp(const IndexedPicture &picture, int bitCount, BmpCompression compression)
 {
     assert(bitCount == 1 || bitCount == 4 || bitCount == 8);
-    assert(compression == kBiRgb || (compression == kBiRle8 && bitCount == 8) || (compression == kBiRle4 && bitCount == 4));
-    std::vector<std::uint8_t> bytes = startFile(picture.width, picture.height, bitCount, compression,
-                                                static_cast<std::uint32_t>(picture.palette.size()));
+    assert(compression == kBmpRgb || (compression == kBmpRle8 && bitCount == 8) ||
+           (compression == kBmpRle4 && bitCount == 4));
+    std::vector<std::uint8_t> bytes = startBitmapFile(picture.width, picture.height, bitCount, compression,
+                                                      static_cast<std::uint32_t>(picture.palette.size()));
     appendPalette(bytes, picture.palette);
     const std::size_t pixelOffset = bytes.size();
     const std::size_t stride = rowStride(picture.width, bitCount);
     for (int stored = 0; stored < picture.height; ++stored) {
         const int y = picture.height - 1 - stored;
         const std::uint8_t *row = &picture.indices[static_cast<std::size_t>(y) * picture.width];
-        if (compression != kBiRgb) {
+        if (compression != kBmpRgb) {
             appendRleRow(bytes, row, picture.width, bitCount);
             bytes.push_back(0);
             bytes.push_back(stored + 1 < picture.height ? 0 : 1); // end of line, or end of the bitmap
@@ -212,26 +168,24 @@ std::vector<std::uint8_t> writeIndexedBmp(const IndexedPicture &picture, int bit
         }
         bytes.insert(bytes.end(), packed.begin(), packed.end());
     }
-    finish(bytes, pixelOffset);
+    finishBitmapFile(bytes, pixelOffset);
     return bytes;
 }
 
 std::vector<std::uint8_t> writeCoreHeaderBmp(const RgbPicture &picture)
 {
     const std::vector<std::uint8_t> modern = encodeBitmap24(picture);
-    std::vector<std::uint8_t> bytes = {'B', 'M'};
-    appendLittleEndian(bytes, 0, 4); // file size, filled in below
-    appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, 0, 4); // pixel offset, filled in below
-    appendLittleEndian(bytes, 12, 4);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(picture.width), 2);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(picture.height), 2);
-    appendLittleEndian(bytes, 1, 2);
-    appendLittleEndian(bytes, 24, 2);
-    const std::size_t pixelOffset = bytes.size();
+    std::vector<std::uint8_t> bytes(bmp_core_field::kInfoEnd, 0);
+    bytes[bmp_field::kType] = 'B';
+    bytes[bmp_field::kType + 1] = 'M';
+    putLittleEndian32(bytes, bmp_core_field::kHeaderSize, kBmpCoreHeaderBytes);
+    putLittleEndian16(bytes, bmp_core_field::kWidth, static_cast<std::uint32_t>(picture.width));
+    putLittleEndian16(bytes, bmp_core_field::kHeight, static_cast<std::uint32_t>(picture.height));
+    putLittleEndian16(bytes, bmp_core_field::kPlanes, 1);
+    putLittleEndian16(bytes, bmp_core_field::kBitCount, 24);
     bytes.insert(bytes.end(), modern.begin() + bmp_field::kInfoEnd, modern.end());
-    put32(bytes, bmp_field::kFileSize, static_cast<std::uint32_t>(bytes.size()));
-    put32(bytes, bmp_field::kPixelOffset, static_cast<std::uint32_t>(pixelOffset));
+    putLittleEndian32(bytes, bmp_field::kFileSize, static_cast<std::uint32_t>(bytes.size()));
+    putLittleEndian32(bytes, bmp_field::kPixelOffset, static_cast<std::uint32_t>(bmp_core_field::kInfoEnd));
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "render/quoted_word.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace waves::testing {
 
@@ -25,7 +26,8 @@ std::string entryTestName(const CorpusEntry &entry)
     return name;
 }
 
-::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path)
+::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path,
+                                       const std::string &reason)
 {
     const std::string prefix = "cannot load picture " + quotedWord(path) + ": ";
     if (!message.starts_with(prefix))
@@ -34,6 +36,11 @@ std::string entryTestName(const CorpusEntry &entry)
         return ::testing::AssertionFailure() << "message gives no reason: " << message;
     if (message.find('\n') != std::string::npos)
         return ::testing::AssertionFailure() << "message is more than one line: " << message;
+    const std::string_view given = std::string_view(message).substr(prefix.size());
+    const bool beginningOnly = reason.ends_with("...");
+    const std::string_view wanted = std::string_view(reason).substr(0, reason.size() - (beginningOnly ? 3 : 0));
+    if (!reason.empty() && (beginningOnly ? !given.starts_with(wanted) : given != wanted))
+        return ::testing::AssertionFailure() << "the reason is \"" << given << "\" instead of \"" << reason << '"';
     return ::testing::AssertionSuccess();
 }
 

@@ -44,7 +44,9 @@ void PrintTo(const CorpusEntry &entry, std::ostream *out);
 /// A test name made of the entry's file name.
 std::string entryTestName(const CorpusEntry &entry);
 
-/// The message of a refused picture: "cannot load picture "PATH": REASON" with a reason present.
-::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path);
+/// The message of a refused picture: "cannot load picture "PATH": REASON" with a reason present, and the given
+/// reason where there is one (up to its "..." where it ends in one, as CorpusEntry::reason).
+::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path,
+                                       const std::string &reason = {});
 
 } // namespace waves::testing

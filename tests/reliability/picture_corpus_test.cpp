@@ -79,7 +79,7 @@ TEST_P(PictureCorpus, LoadsAsItsHeadersSayOrIsRefusedWithTheReason)
             break;
         case LoadOutcome::Refused:
             ASSERT_FALSE(surface.has_value()) << "loaded";
-            EXPECT_TRUE(isRefusalOf(message, path));
+            EXPECT_TRUE(isRefusalOf(message, path, entry.reason));
             break;
         case LoadOutcome::Either:
             if (!surface) {

@@ -8,6 +8,7 @@
 #include "render/variant.h"
 #include "sim/numeric.h"
 #include "streams/standard_streams.h"
+#include "tests/support/counting_frame_sink.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/seeded_random_source.h"
 
@@ -156,6 +157,7 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks, std::ostream 
     SeededRandomSource rain(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
     RandomUser user(seed * 0x9e3779b97f4a7c15ull + 1);
     Form1Model model(variant, rain);
+    CountingFrameSink frames;
     DiscardingGraphSink graphs;
     model.setPointerStartValues();
     model.loadImg(scenePictureSurface()); // every channel varies, so the frame logic reads real colours
@@ -168,7 +170,7 @@ int soak(Variant variant, std::uint64_t seed, std::uint64_t ticks, std::ostream 
     for (std::uint64_t tick = 1; tick <= ticks; ++tick) {
         try {
             user.act(model);
-            model.tick(nullptr, nullptr, graphs);
+            model.tick(nullptr, frames, graphs);
         } catch (const ConversionError &error) {
             out << "FAIL tick " << tick << ": conversion error: " << error.what() << std::endl;
             return 1;

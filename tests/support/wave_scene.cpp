@@ -7,12 +7,10 @@
 namespace waves {
 
 WaveScene::WaveScene(Variant variant, const SceneSettings &settings)
-    : m_random(settings.seed), m_model(variant, m_random), m_planes(std::make_unique<ImagePlanes>())
+    : m_random(settings.seed), m_model(variant, m_random)
 {
-    const PictureSurface picture = scenePictureSurface();
-    m_planes->loadFrom(picture);
     m_model.setPointerStartValues();
-    m_model.loadImg(picture);
+    m_model.loadImg(scenePictureSurface());
     m_model.setStartParameters();
     m_model.initMesh();
     std::mt19937 strokes(settings.seed * 7919u + 1u);

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "model/form1_model.h"
-#include "render/image_planes.h"
 #include "render/variant.h"
 #include "sim/water_model.h"
 #include "tests/support/seeded_random_source.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace waves {
 
@@ -39,13 +37,10 @@ public:
     Form1Model &model() { return m_model; }
     /// The scene's water.
     WaterModel &water() { return m_model.water(); }
-    /// The scene picture split into colour planes, as the model holds it.
-    const ImagePlanes &planes() const { return *m_planes; }
 
 private:
     SeededRandomSource m_random;
     Form1Model m_model;
-    std::unique_ptr<ImagePlanes> m_planes;
 };
 
 } // namespace waves

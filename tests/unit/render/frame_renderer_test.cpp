@@ -1,3 +1,4 @@
+#include "render/frame_recorder.h"
 #include "render/frame_renderer.h"
 #include "render/view_raster.h"
 #include "tests/support/pixel_paths.h"
@@ -30,27 +31,29 @@ protected:
     /// One frame; returns the number of pixels it drew.
     std::int32_t draw(bool force = false)
     {
-        return renderer.drawMesh(water.mesh(), water.heightMap(), *planes, 20, force);
+        return renderer.drawMesh(water.mesh(), water.heightMap(), *planes, 20, force, frame);
     }
+    /// The points of the last frame.
+    std::span<const FramePoint> points() const { return frame.points(); }
 
     WaterModel water;
     PictureSurface picture;
     std::unique_ptr<ImagePlanes> planes = std::make_unique<ImagePlanes>();
     FrameRenderer renderer{std::get<0>(GetParam()), std::get<1>(GetParam())};
+    FrameRecorder frame;
 };
 
 TEST_P(Frames, FirstFrameDrawsEveryCellThenOnlyTheLastColumnAndRow)
 {
-    EXPECT_TRUE(renderer.points().empty());
     EXPECT_EQ(draw(), 156025);
-    EXPECT_EQ(renderer.points().size(), 156025u);
-    const FramePoint &first = renderer.points().front();
+    EXPECT_EQ(points().size(), 156025u);
+    const FramePoint &first = points().front();
     EXPECT_EQ(first.x, -1.0f);
     EXPECT_EQ(first.y, 1.0f);
-    EXPECT_EQ(renderer.points()[1].y, static_cast<float>(1.0 - 2.0 / 400.0)); // y runs fastest inside a cell
+    EXPECT_EQ(points()[1].y, static_cast<float>(1.0 - 2.0 / 400.0)); // y runs fastest inside a cell
     EXPECT_EQ(draw(), 3925);
     std::set<std::pair<float, float>> cornersOfCells;
-    for (const FramePoint &point : renderer.points())
+    for (const FramePoint &point : points())
         cornersOfCells.insert({point.x, point.y});
     EXPECT_EQ(cornersOfCells.size(), 3925u);
     EXPECT_EQ(water.mesh()(79, 79).refresh, 1);
@@ -64,12 +67,12 @@ TEST_P(Frames, PixelsFrom395OnAreNeverDrawn)
     const float lastY = static_cast<float>(1.0 - 2.0 * 394 / 400.0);
     EXPECT_EQ(lastX, 0.97f);
     EXPECT_EQ(lastY, -0.97f);
-    for (const FramePoint &point : renderer.points()) {
+    for (const FramePoint &point : points()) {
         ASSERT_LE(point.x, lastX);
         ASSERT_GE(point.y, lastY);
     }
-    EXPECT_EQ(renderer.points().back().x, lastX);
-    EXPECT_EQ(renderer.points().back().y, lastY);
+    EXPECT_EQ(points().back().x, lastX);
+    EXPECT_EQ(points().back().y, lastY);
 }
 
 TEST_P(Frames, OnlyTheFirstCornerIsCountedDown)
@@ -97,7 +100,7 @@ TEST_P(Frames, ForcedFrameDrawsEverythingAndStillCountsDown)
 TEST_P(Frames, CalmSurfaceShowsThePictureUnshaded)
 {
     draw(true);
-    const FramePoint &point = renderer.points()[5 * 3 + 2]; // cell (0, 0), pixel (3, 2)
+    const FramePoint &point = points()[5 * 3 + 2]; // cell (0, 0), pixel (3, 2)
     EXPECT_EQ(point.red, 3 / 256.0f);
     EXPECT_EQ(point.green, 2 / 256.0f);
     EXPECT_EQ(point.blue, 5 / 256.0f);
@@ -109,14 +112,14 @@ TEST_P(Frames, ViewKeepsEachPointAtItsPixelAndTheRestBlack)
 {
     draw(true);
     auto view = std::make_unique<ViewRaster>();
-    view->paint(renderer.points());
+    view->paint(points());
     std::set<std::pair<int, int>> pixels;
-    for (const FramePoint &point : renderer.points()) {
+    for (const FramePoint &point : points()) {
         int x = -1, y = -1;
         ASSERT_TRUE(pixelOfPoint(point, x, y));
         pixels.insert({x, y});
     }
-    EXPECT_EQ(pixels.size(), renderer.points().size()) << "two points landed on one pixel";
+    EXPECT_EQ(pixels.size(), points().size()) << "two points landed on one pixel";
     int mismatches = 0;
     for (int x = 0; x < kViewSide && mismatches < 5; ++x) {
         for (int y = 0; y < kViewSide && mismatches < 5; ++y) {
@@ -133,7 +136,7 @@ TEST_P(Frames, ViewKeepsEachPointAtItsPixelAndTheRestBlack)
     picture.setColour(394, 394, 0x00ffffff);
     planes->loadFrom(picture);
     draw(); // the last column and row of cells only
-    view->paint(renderer.points());
+    view->paint(points());
     EXPECT_EQ(view->pixel(394, 394), (ViewPixel{254, 254, 254}));
     EXPECT_EQ(view->pixel(3, 2), (ViewPixel{3, 2, 5}));
 }
@@ -213,8 +216,9 @@ TEST(SourcePosition, OffsetLeavingThePictureIsDroppedForThatAxisAlone)
     auto planes = std::make_unique<ImagePlanes>();
     planes->loadFrom(picture);
     FrameRenderer renderer(Variant::Shallows);
-    renderer.drawMesh(water.mesh(), map, *planes, 0, true);
-    const FramePoint &point = renderer.points()[2];
+    FrameRecorder frame;
+    renderer.drawMesh(water.mesh(), map, *planes, 0, true, frame);
+    const FramePoint &point = frame.points()[2];
     EXPECT_EQ(point.red, 1 / 256.0f);
     EXPECT_EQ(point.green, 2 / 256.0f);
     EXPECT_EQ(point.blue, 3 / 256.0f);

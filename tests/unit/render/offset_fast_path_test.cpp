@@ -1,4 +1,5 @@
 #include "render/cell_kernel_scalar.h"
+#include "render/frame_recorder.h"
 #include "render/frame_renderer.h"
 #include "render/pixel_offsets.h"
 #include "render/view_raster.h"
@@ -326,7 +327,7 @@ TEST(GradientFastPath, GivesTheCheckedOffsetsForEveryForwardDifference)
 }
 
 /// What a frame gives: its points, its caption and the redraw marks it leaves, or the message of the conversion
-/// error it raises.
+/// error it raises with the points handed on before it and the marks it leaves.
 struct FrameOutcome {
     std::vector<FramePoint> points;
     std::string label3;
@@ -334,27 +335,21 @@ struct FrameOutcome {
     std::string error;
 };
 
-FrameOutcome literalFrame(Variant variant, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
-                          std::int16_t distortion, bool force)
-{
-    FrameOutcome outcome{{}, {}, mesh, {}};
-    try {
-        outcome.points = drawLiteralFrame(variant, outcome.mesh, map, planes, distortion, force);
-        outcome.label3 = std::to_string(outcome.points.size());
-    } catch (const ConversionError &error) {
-        outcome.error = error.what();
-    }
-    return outcome;
-}
-
-/// Keeps what the renderer hands on, and notes the first way in which the hand-over breaks its promise: runs out
-/// of drawing order, empty or overlapping, a point count other than 25 a cell, a point off its cell's pixel.
-class CollectingSink final : public FrameSink {
+/// Keeps what a frame hands on, and notes the first way in which the hand-over breaks its promise: runs out of
+/// drawing order, empty or overlapping, a point count other than 25 a cell, a point off its cell's pixel, a run
+/// outside a frame begun and not ended, a frame not ended.
+class CheckingSink final : public FrameSink {
 public:
-    void drawCells(int a, int firstCell, int endCell, std::span<const FramePoint> points) override
+    void beginFrame() override
+    {
+        if (m_open)
+            fault("a frame begun inside a frame");
+        m_open = true;
+    }
+    void drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points) override
     {
         const bool ordered = a > m_lastA || (a == m_lastA && firstCell >= m_lastEnd);
-        if (!ordered || firstCell >= endCell || a < 0 || a >= kDrawnCells || endCell > kDrawnCells)
+        if (!m_open || !ordered || firstCell >= endCell || a < 0 || a >= kDrawnCells || endCell > kDrawnCells)
             fault("run " + std::to_string(a) + ", " + std::to_string(firstCell) + ".." + std::to_string(endCell));
         if (points.size() != static_cast<std::size_t>(endCell - firstCell) * kCellArea)
             fault(std::to_string(points.size()) + " points for " + std::to_string(endCell - firstCell) + " cells");
@@ -367,45 +362,64 @@ public:
         }
         m_lastA = a;
         m_lastEnd = endCell;
-        collected.insert(collected.end(), points.begin(), points.end());
+        m_frame.drawRun(a, firstCell, endCell, points);
+    }
+    void endFrame() override
+    {
+        if (!m_open)
+            fault("a frame ended that was not begun");
+        m_open = false;
     }
 
-    std::vector<FramePoint> collected;
-    std::string firstFault;
+    /// The points handed on, in order.
+    std::span<const FramePoint> points() const { return m_frame.points(); }
+    /// The first broken promise, or "": a frame left open counts.
+    std::string firstFault() const { return m_firstFault.empty() && m_open ? "a frame not ended" : m_firstFault; }
 
 private:
     void fault(const std::string &what)
     {
-        if (firstFault.empty())
-            firstFault = what;
+        if (m_firstFault.empty())
+            m_firstFault = what;
     }
+    FrameRecorder m_frame;
+    std::string m_firstFault;
+    bool m_open = false;
     int m_lastA = -1;
     int m_lastEnd = 0;
 };
 
-/// The renderer's frame, kept whole in the renderer or, streamed, handed run by run to a sink that checks the
-/// hand-over, with nothing kept in the renderer.
-FrameOutcome rendererFrame(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
-                           std::int16_t distortion, bool force, bool streamed)
+/// A frame drawn by draw(mesh, sink), which returns the pixels drawn, into a sink that checks the hand-over.
+template <typename Draw>
+FrameOutcome frameOutcome(const Mesh &mesh, Draw &&draw)
 {
     FrameOutcome outcome{{}, {}, mesh, {}};
-    CollectingSink sink;
+    CheckingSink sink;
     try {
-        const std::int32_t pixels =
-            renderer.drawMesh(outcome.mesh, map, planes, distortion, force, streamed ? &sink : nullptr);
-        if (streamed)
-            outcome.points = std::move(sink.collected);
-        else
-            outcome.points.assign(renderer.points().begin(), renderer.points().end());
-        outcome.label3 = std::to_string(pixels);
+        outcome.label3 = std::to_string(draw(outcome.mesh, sink));
     } catch (const ConversionError &error) {
         outcome.error = error.what();
     }
-    if (streamed) {
-        EXPECT_EQ(sink.firstFault, "");
-        EXPECT_TRUE(renderer.points().empty());
-    }
+    EXPECT_EQ(sink.firstFault(), "");
+    outcome.points.assign(sink.points().begin(), sink.points().end());
     return outcome;
+}
+
+FrameOutcome literalFrame(Variant variant, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
+                          std::int16_t distortion, bool force)
+{
+    return frameOutcome(mesh, [&](Mesh &drawn, CheckingSink &sink) {
+        drawLiteralFrame(variant, drawn, map, planes, distortion, force, sink);
+        return sink.points().size();
+    });
+}
+
+FrameOutcome rendererFrame(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map, const ImagePlanes &planes,
+                           std::int16_t distortion, bool force)
+{
+    return frameOutcome(mesh, [&](Mesh &drawn, CheckingSink &sink) {
+        return renderer.drawMesh(drawn, map, planes, distortion, force, sink);
+    });
 }
 
 bool sameBits(float a, float b)
@@ -413,13 +427,11 @@ bool sameBits(float a, float b)
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-/// Compares a frame with the literal one: the same error, or the same points, all five floats bit for bit, the
-/// same caption and the same redraw marks.
+/// Compares a frame with the literal one: the same error or none, the same points handed on (all five floats bit
+/// for bit, up to the error where there is one), the same caption and the same redraw marks.
 void expectSameOutcome(const FrameOutcome &frame, const FrameOutcome &literal)
 {
     ASSERT_EQ(frame.error, literal.error);
-    if (!literal.error.empty())
-        return;
     ASSERT_EQ(frame.points.size(), literal.points.size());
     EXPECT_EQ(frame.label3, literal.label3);
     for (std::size_t i = 0; i < frame.points.size(); ++i) {
@@ -435,15 +447,14 @@ void expectSameOutcome(const FrameOutcome &frame, const FrameOutcome &literal)
             ASSERT_EQ(frame.mesh(i, j).refresh, literal.mesh(i, j).refresh) << "node " << i << ", " << j;
 }
 
-/// The renderer's frame, kept and streamed, is the expected one both ways; returns the kept one.
+/// The renderer's frame is the expected one; returns it.
 FrameOutcome expectRendererGives(FrameRenderer &renderer, const Mesh &mesh, const HeightMap &map,
                                  const ImagePlanes &planes, std::int16_t distortion, bool force,
                                  const FrameOutcome &expected)
 {
-    FrameOutcome kept = rendererFrame(renderer, mesh, map, planes, distortion, force, false);
-    expectSameOutcome(kept, expected);
-    expectSameOutcome(rendererFrame(renderer, mesh, map, planes, distortion, force, true), expected);
-    return kept;
+    FrameOutcome frame = rendererFrame(renderer, mesh, map, planes, distortion, force);
+    expectSameOutcome(frame, expected);
+    return frame;
 }
 
 TEST(PixelPaths, TheVectorKernelsRunWhereTheProcessorHasThem)
@@ -485,13 +496,13 @@ TEST_P(FramesAgainstTheLiteralRule, EveryPointIsTheSame)
     const HeightMap &map = model.water().heightMap();
     FrameRenderer renderer(c.variant, path);
     Mesh mesh = model.water().mesh();
-    const FrameOutcome literal = literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), c.force);
+    const FrameOutcome literal = literalFrame(c.variant, mesh, map, scene.model().planes(), model.distortion(), c.force);
     const FrameOutcome frame =
-        expectRendererGives(renderer, mesh, map, scene.planes(), model.distortion(), c.force, literal);
+        expectRendererGives(renderer, mesh, map, scene.model().planes(), model.distortion(), c.force, literal);
     // The following frame draws from the same heights with the marks counted down.
     mesh = frame.mesh;
-    const FrameOutcome next = literalFrame(c.variant, mesh, map, scene.planes(), model.distortion(), false);
-    expectRendererGives(renderer, mesh, map, scene.planes(), model.distortion(), false, next);
+    const FrameOutcome next = literalFrame(c.variant, mesh, map, scene.model().planes(), model.distortion(), false);
+    expectRendererGives(renderer, mesh, map, scene.model().planes(), model.distortion(), false, next);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -549,7 +560,7 @@ TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
     HeightMap &map = scene.water().heightMap();
     for (const HeightEdit &edit : c.edits)
         map(edit.x, edit.y).height = edit.height;
-    const ImagePlanes &planes = scene.planes();
+    const ImagePlanes &planes = scene.model().planes();
     const FrameOutcome literal = literalFrame(c.variant, mesh, map, planes, c.distortion, c.force);
     EXPECT_EQ(!literal.error.empty(), c.literalFails) << literal.error;
     FrameRenderer renderer(c.variant, path);
@@ -625,8 +636,8 @@ TEST_P(PixelCasesInFrames, GiveTheLiteralPointsOrTheLiteralError)
                 SCOPED_TRACE(::testing::Message() << variantName(variant) << ", " << c.name << ", distortion "
                                                   << distortion << ", pixel (" << x << ", " << y << ")");
                 setFiveHeights(map, x, y, c.own, c.left, c.right, c.up, c.down);
-                const FrameOutcome literal = literalFrame(variant, mesh, map, scene.planes(), distortion, false);
-                expectRendererGives(renderer, mesh, map, scene.planes(), distortion, false, literal);
+                const FrameOutcome literal = literalFrame(variant, mesh, map, scene.model().planes(), distortion, false);
+                expectRendererGives(renderer, mesh, map, scene.model().planes(), distortion, false, literal);
                 map = wavy;
             }
         }

@@ -1,4 +1,5 @@
 #include "picture/picture_loader.h"
+#include "render/quoted_word.h"
 #include "replay/replay_session.h"
 #include "tests/unit/replay/script_error_of.h"
 
@@ -9,9 +10,31 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace waves {
 namespace {
+
+// What a fresh session prints for the lines, with the word in place of each @, then the message of the first
+// faulty line with the quoted word shown as @: two words that the commands read alike give the same outcome.
+std::string outcomeWith(Variant variant, const std::vector<std::string> &lines, const std::string &word)
+{
+    std::ostringstream out;
+    ReplaySession session(variant, out);
+    const std::string quoted = quotedWord(word);
+    for (std::string line : lines) {
+        for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + word.size()))
+            line.replace(at, 1, word);
+        std::string error = scriptErrorOf([&] { session.execute(line); });
+        if (error != "no error") {
+            if (const std::size_t at = error.find(quoted); at != std::string::npos)
+                error.replace(at, quoted.size(), "@");
+            return out.str() + error;
+        }
+    }
+    return out.str();
+}
 
 TEST(ReplaySession, LinesWithNulBytesOrLongerThanTheLimitAreRefusedCommentsSkipped)
 {
@@ -39,6 +62,15 @@ TEST(ReplaySession, LinesWithNulBytesOrLongerThanTheLimitAreRefusedCommentsSkipp
         {"height 0 0 1e\x1b", "not a decimal number: \"1e\\x1b\""},
         {"height 0 0 -1000.5\x85", "not a decimal number: \"-1000.5\\x85\""},
         {"height 0 0 -1000.5", "height out of range -1000..1000: \"-1000.5\""},
+        // A height is too large when its nearest double is infinite; any other is checked on its nearest double.
+        {"height 0 0 1e39", "height out of range -1000..1000: \"1e39\""},
+        {"height 0 0 3.4028236e38", "height out of range -1000..1000: \"3.4028236e38\""},
+        {"height 0 0 1000.0000000001", "height out of range -1000..1000: \"1000.0000000001\""},
+        {"height 0 0 1e309", "number too large: \"1e309\""},
+        {"height 0 0 -10e9223372036854775807", "number too large: \"-10e9223372036854775807\""},
+        // A line too long is refused for its length, whatever NUL it holds.
+        {longest + std::string(1, '\0'), "line longer than 1 MiB"},
+        {std::string(1, '\0') + longest, "line longer than 1 MiB"},
         {"random 0x3f\x0b" "00000", "a bit pattern is 0x and 8 hex digits: \"0x3f\\x0b00000\""},
         {"dump png", "dump png takes the name of the file to write, got 0 words"},
         {"dump png a b", "dump png takes the name of the file to write, got 2 words"},
@@ -54,6 +86,42 @@ TEST(ReplaySession, LinesWithNulBytesOrLongerThanTheLimitAreRefusedCommentsSkipp
     } catch (const PictureError &error) {
         EXPECT_EQ(std::string(error.what()), "cannot load picture \"no/such/\\x01picture.bmp\": no such file");
     }
+}
+
+// A decimal's digits and exponent mean the same to every command that reads one, up to the longest line: each
+// word here acts exactly as its plain spelling, or is refused for the same reason.
+TEST(ReplaySession, EveryCommandReadsAHugeExponentOrALongDecimalAsItsPlainSpelling)
+{
+    const std::size_t zeros = ReplaySession::kLongestLine - 64;
+    const std::pair<std::string, std::string> spellings[] = {
+        {"10e9223372036854775807", "1e999"},
+        {"-10e9223372036854775807", "-1e999"},
+        {"123e9223372036854775806", "1e999"},
+        {"0.001e9223372036854775807", "1e999"},
+        {"0." + std::string(zeros, '0') + "1e9223372036854775807", "1e999"},
+        {"1e-2147483649", "0"},
+        {"0.001e-9223372036854775807", "0"},
+        {"-0.001e-9223372036854775808", "-0"},
+        {"1" + std::string(zeros, '0') + "e-9223372036854775807", "0"},
+        {"5" + std::string(100000, '0') + "e-100001", "0.5"},
+        {"0." + std::string(zeros, '0') + "25e" + std::to_string(zeros + 1), "2.5"},
+        {"1000.00000000000000001", "1000"},
+        {"-1" + std::string(100000, '0') + "e-99997", "-1000"},
+    };
+    const std::pair<Variant, std::vector<std::string>> commands[] = {
+        {Variant::Lagoon, {"start", "random @ 0.5 0.5 0.5 0.5 0.5 0.5 0.5", "rainfall", "dump mesh", "dump state"}},
+        {Variant::Lagoon, {"start", "press @ 5", "dump state", "dump mesh"}},
+        {Variant::Shallows, {"start", "press 5 7", "move @ 5", "dump state"}},
+        {Variant::Shallows, {"height 3 4 @", "dump mesh"}},
+    };
+    for (const auto &[word, plain] : spellings) {
+        for (const auto &[variant, lines] : commands) {
+            SCOPED_TRACE(lines[1].substr(0, 7) + " " + word.substr(0, 40) + " (" + std::to_string(word.size()) +
+                         " characters)");
+            EXPECT_EQ(outcomeWith(variant, lines, word), outcomeWith(variant, lines, plain));
+        }
+    }
+    EXPECT_EQ(outcomeWith(Variant::Lagoon, {"random @"}, "10e9223372036854775807"), "number too large: @");
 }
 
 // The PNG holds the view exactly: read back, every pixel equals the session's own view, after a frame whose
@@ -89,6 +157,60 @@ TEST(ReplaySession, PngDumpHoldsTheViewPixelForPixel)
     }
     EXPECT_GT(lit, 25) << "the raised nodes show";
     EXPECT_EQ(session.view().pixel(50, 50), (ViewPixel{90, 90, 90})) << "node (10, 10): shade 90 on black";
+}
+
+// Every command and dump, given arguments it does not take, says what it takes; nothing has run.
+TEST(ReplaySession, EveryCommandSaysWhatItTakes)
+{
+    const std::pair<const char *, const char *> refused[] = {
+        {"image", "image takes 1 argument, got 0"},
+        {"image a b", "image takes 1 argument, got 2"},
+        {"start now", "start takes 0 arguments, got 1"},
+        {"press 1", "press takes 2 arguments, got 1"},
+        {"move 1 2 3", "move takes 2 arguments, got 3"},
+        {"release 1", "release takes 0 arguments, got 1"},
+        {"viscosity", "viscosity takes 1 argument, got 0"},
+        {"distortion 20 30", "distortion takes 1 argument, got 2"},
+        {"wall on", "wall takes 0 arguments, got 1"},
+        {"reset all", "reset takes 0 arguments, got 1"},
+        {"rain", "rain takes 1 argument, got 0"},
+        {"rain on off", "rain takes 1 argument, got 2"},
+        {"rain maybe", "rain takes on or off"},
+        {"random", "random takes at least one value"},
+        {"tick 2", "tick takes 0 arguments, got 1"},
+        {"draw now", "draw takes nothing or force"},
+        {"draw force force", "draw takes nothing or force"},
+        {"step 2", "step takes 0 arguments, got 1"},
+        {"graph row", "graph takes 0 arguments, got 1"},
+        {"rainfall 3", "rainfall takes 0 arguments, got 1"},
+        {"disturb 1", "disturb takes 2 arguments, got 1"},
+        {"disturb 1 2 3", "disturb takes 2 arguments, got 3"},
+        {"line 1 2 3", "line takes 4 arguments, got 3"},
+        {"line 1 2 3 4 5", "line takes 4 arguments, got 5"},
+        {"height 1 2", "height takes 3 arguments, got 2"},
+        {"height 1 2 3 4", "height takes 3 arguments, got 4"},
+        {"dump", "dump takes 1 argument, got 0"},
+        {"dump mesh now", "dump takes 1 argument, got 2"},
+        {"dump heightmap now", "dump takes 1 argument, got 2"},
+        {"dump frame now", "dump takes 1 argument, got 2"},
+        {"dump graphs now", "dump takes 1 argument, got 2"},
+        {"dump nothing now", "dump takes 1 argument, got 2"},
+        {"dump nothing", "unknown dump \"nothing\""},
+        {"dump sta", "unknown dump \"sta\""},
+        {"Start", "unknown command \"Start\""},
+        {"sta", "unknown command \"sta\""},
+    };
+    std::ostringstream out;
+    ReplaySession session(Variant::Lagoon, out);
+    session.execute("start");
+    for (const auto &[line, message] : refused) {
+        SCOPED_TRACE(line);
+        const char *faulty = line; // clang before 16 cannot capture a structured binding in a lambda
+        EXPECT_EQ(scriptErrorOf([&] { session.execute(faulty); }), message);
+    }
+    session.execute("dump state");
+    EXPECT_EQ(out.str(), "state damping=3f7d70a4 distortion=20 wallMode=0 mouseDown=0 lastX=-10 lastY=-10 curX=0 "
+                         "curY=0 rain=0 queued=0 label3=\n");
 }
 
 TEST(ReplaySession, BadLinesThrowAndGoodLinesDump)

@@ -159,6 +159,11 @@ TEST_F(Simulation, StepLeavesTheInterpolationOfTheMeshInEveryPath)
                  water.resetSurface();
          }},
         {"RESET of a flat mesh", false, [](WaterModel &water, int) { water.resetSurface(); }},
+        // Nodes of row and column 80 never step; only the write changes them, at the last node each way.
+        {"a write to node row 80 alone", false,
+         [](WaterModel &water, int round) { water.mesh()(40, 80).height = -10.0f * static_cast<float>(round + 1); }},
+        {"a write to node column 80 alone", false,
+         [](WaterModel &water, int round) { water.mesh()(80, 40).height = -10.0f * static_cast<float>(round + 1); }},
         {"a write to the height map", false, [](WaterModel &water, int round) { water.heightMap()(17, 18 + round).height = 3.0f; }},
         {"negative zeros", false,
          [](WaterModel &water, int round) {

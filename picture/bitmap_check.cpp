@@ -1,0 +1,257 @@
+#include "picture/bitmap_check.h"
+
+#include "bitmap/bitmap_layout.h"
+#include "bitmap/little_endian.h"
+#include "picture/picture_loader.h"
+#include "picture/picture_signatures.h"
+#include "render/quoted_word.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace waves {
+
+namespace {
+
+std::string number(std::uint64_t value)
+{
+    return std::to_string(value);
+}
+
+// What the headers claim, in the form the checks need.
+struct BitmapLayout {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    bool topDown = false;
+    std::uint32_t planes = 0;
+    std::uint32_t bitCount = 0;
+    std::uint32_t compression = kBmpRgb;
+    std::uint64_t coloursUsed = 0; // 0: as many as the bits can pick
+    std::uint64_t paletteEntryBytes = kBmpPaletteEntryBytes;
+    std::uint64_t headersEnd = 0; // the first byte after the info header and any colour masks
+    std::uint64_t pixelOffset = 0;
+
+    bool runLength() const { return compression == kBmpRle8 || compression == kBmpRle4; }
+};
+
+// What a picture of another format is, and one way to make the picture this program takes out of it: 400 x 400
+// pixels, filled by scaling and cutting, in 24-bit colour, in the BMP version the decoder reads.
+std::string foreignFormatAdvice(const std::string &name, const ForeignPictureFormat &format)
+{
+    // A format that can hold several pictures is converted from its first, or each one becomes a file of its own.
+    const std::string source = quotedWord(format.mayHoldFrames ? name + "[0]" : name);
+    return "it is a " + std::string(format.name) +
+           " picture, and this program reads BMP pictures only; convert it, for example with ImageMagick: convert " +
+           source + " -resize 400x400^ -gravity center -extent 400x400 -type TrueColor BMP3:tmp400.bmp";
+}
+
+// The file holds something, no picture of another format, and begins as a bitmap does.
+void checkSignature(const std::string &name, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        throw PictureError(name, "the file is empty");
+    if (const std::optional<ForeignPictureFormat> format = recogniseForeignPicture(bytes))
+        throw PictureError(name, foreignFormatAdvice(name, *format));
+    if (bytes.size() < 2 || bytes[bmp_field::kType] != 'B' || bytes[bmp_field::kType + 1] != 'M')
+        throw PictureError(name, "not a BMP picture (it does not begin with \"BM\")");
+}
+
+// The size of the info header: one the decoder reads, held whole by the file.
+std::uint32_t infoHeaderSize(const std::string &name, std::span<const std::uint8_t> bytes)
+{
+    const std::string endsInside = "the file ends inside its header (" + number(bytes.size()) + " bytes)";
+    if (bytes.size() < bmp_field::kHeaderSize + 4)
+        throw PictureError(name, endsInside);
+    const std::uint32_t headerSize = readLittleEndian32(bytes, bmp_field::kHeaderSize);
+    if (std::find(std::begin(kBmpKnownHeaderBytes), std::end(kBmpKnownHeaderBytes), headerSize) ==
+        std::end(kBmpKnownHeaderBytes))
+        throw PictureError(name, "its info header has an unknown size of " + number(headerSize) + " bytes");
+    if (bytes.size() < bmp_field::kFileHeaderEnd + headerSize)
+        throw PictureError(name, endsInside);
+    return headerSize;
+}
+
+// What the 12-byte core header claims: sizes that cannot be negative, no compression, 3-byte palette entries.
+BitmapLayout readCoreHeader(const std::string &name, std::span<const std::uint8_t> bytes)
+{
+    BitmapLayout layout;
+    layout.width = readLittleEndian16(bytes, bmp_core_field::kWidth);
+    layout.height = readLittleEndian16(bytes, bmp_core_field::kHeight);
+    layout.planes = readLittleEndian16(bytes, bmp_core_field::kPlanes);
+    layout.bitCount = readLittleEndian16(bytes, bmp_core_field::kBitCount);
+    layout.paletteEntryBytes = kBmpCorePaletteEntryBytes;
+    if (layout.width == 0 || layout.height == 0)
+        throw PictureError(name, "it claims " + number(layout.width) + " x " + number(layout.height) + " pixels");
+    return layout;
+}
+
+// What the 40-byte info header, or a later one that extends it, claims; a negative height stores the rows top
+// first.
+BitmapLayout readInfoHeader(const std::string &name, std::span<const std::uint8_t> bytes)
+{
+    BitmapLayout layout;
+    const auto width = static_cast<std::int32_t>(readLittleEndian32(bytes, bmp_field::kWidth));
+    const auto height = static_cast<std::int32_t>(readLittleEndian32(bytes, bmp_field::kHeight));
+    layout.planes = readLittleEndian16(bytes, bmp_field::kPlanes);
+    layout.bitCount = readLittleEndian16(bytes, bmp_field::kBitCount);
+    layout.compression = readLittleEndian32(bytes, bmp_field::kCompression);
+    layout.coloursUsed = readLittleEndian32(bytes, bmp_field::kColoursUsed);
+    if (width <= 0 || height == 0 || height == INT_MIN)
+        throw PictureError(name, "it claims a width of " + std::to_string(width) + " and a height of " +
+                                     std::to_string(height) + " pixels");
+    layout.width = static_cast<std::uint64_t>(width);
+    layout.topDown = height < 0;
+    layout.height = layout.topDown ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(height))
+                                   : static_cast<std::uint64_t>(height);
+    return layout;
+}
+
+// What the headers claim, from either kind of info header.
+BitmapLayout readHeaders(const std::string &name, std::span<const std::uint8_t> bytes)
+{
+    const std::uint32_t headerSize = infoHeaderSize(name, bytes);
+    BitmapLayout layout =
+        headerSize == kBmpCoreHeaderBytes ? readCoreHeader(name, bytes) : readInfoHeader(name, bytes);
+    layout.pixelOffset = readLittleEndian32(bytes, bmp_field::kPixelOffset);
+    layout.headersEnd = bmp_field::kFileHeaderEnd + headerSize;
+    if (headerSize == kBmpInfoHeaderBytes && layout.compression == kBmpBitfields)
+        layout.headersEnd += kBmpColourMaskBytes; // the three colour masks follow the short header
+    return layout;
+}
+
+// Neither a side nor the decoded pixels beyond what a picture may take.
+void checkPictureSize(const std::string &name, const BitmapLayout &layout)
+{
+    const std::string claimed = "it claims " + number(layout.width) + " x " + number(layout.height) + " pixels";
+    if (layout.width > kMaxPictureSide || layout.height > kMaxPictureSide)
+        throw PictureError(name, claimed + ", more than " + number(kMaxPictureSide) + " on a side");
+    if (layout.width * layout.height * 4 > static_cast<std::uint64_t>(kMaxPictureMiB) * kBytesPerMiB)
+        throw PictureError(name, claimed + ", more than the " + number(kMaxPictureMiB) + " MiB a picture may take");
+}
+
+// One plane, a bit count and a compression that the decoder reads, and that go together.
+void checkPixelFormat(const std::string &name, const BitmapLayout &layout)
+{
+    if (layout.planes != 1)
+        throw PictureError(name, "it claims " + number(layout.planes) + " colour planes instead of 1");
+    const std::uint32_t bitCount = layout.bitCount;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        throw PictureError(name, "its bit count " + number(bitCount) + " is none of 1, 4, 8, 16, 24 and 32");
+    const std::uint32_t compression = layout.compression;
+    if (compression > kBmpBitfields)
+        throw PictureError(name, "its compression " + number(compression) + " is not one this program reads");
+    if ((compression == kBmpRle8 && bitCount != 8) || (compression == kBmpRle4 && bitCount != 4) ||
+        (compression == kBmpBitfields && bitCount != 16 && bitCount != 32))
+        throw PictureError(name, "its compression " + number(compression) + " does not go with " +
+                                     number(bitCount) + " bits a pixel");
+    if (layout.runLength() && layout.topDown)
+        throw PictureError(name, "its run-length rows are stored top-down, which that compression does not allow");
+}
+
+// Where the headers, any colour masks and the palette end; the file holds all of them.
+std::uint64_t colourTablesEnd(const std::string &name, const BitmapLayout &layout, std::uint64_t fileBytes)
+{
+    if (layout.headersEnd > fileBytes)
+        throw PictureError(name, "the file ends inside its colour masks");
+    if (layout.bitCount > 8)
+        return layout.headersEnd;
+    const std::uint64_t indexable = std::uint64_t{1} << layout.bitCount;
+    if (layout.coloursUsed > indexable)
+        throw PictureError(name, "it claims " + number(layout.coloursUsed) + " palette colours, but " +
+                                     number(layout.bitCount) + "-bit pixels can pick only " + number(indexable));
+    const std::uint64_t colours = layout.coloursUsed == 0 ? indexable : layout.coloursUsed;
+    const std::uint64_t paletteEnd = layout.headersEnd + colours * layout.paletteEntryBytes;
+    if (paletteEnd > fileBytes)
+        throw PictureError(name, "the file ends inside its palette of " + number(colours) + " colours");
+    return paletteEnd;
+}
+
+// The pixel data begins inside the file, after the headers and the palette.
+void checkPixelOffset(const std::string &name, const BitmapLayout &layout, std::uint64_t paletteEnd,
+                      std::uint64_t fileBytes)
+{
+    if (layout.pixelOffset > fileBytes)
+        throw PictureError(name, "its pixel data would begin at byte " + number(layout.pixelOffset) +
+                                     ", past the end of the " + number(fileBytes) + "-byte file");
+    if (layout.pixelOffset < paletteEnd)
+        throw PictureError(name, "its pixel data would begin at byte " + number(layout.pixelOffset) +
+                                     ", inside the headers and palette that end at byte " + number(paletteEnd));
+}
+
+// Run-length data must set every pixel exactly once, row by row: the decoder leaves any pixel it is not
+// given unset, so a short row, a skip or a missing end would show whatever memory held before.
+std::optional<std::string> runLengthFault(std::span<const std::uint8_t> data, const BitmapLayout &layout)
+{
+    const bool fourBits = layout.compression == kBmpRle4;
+    std::uint64_t x = 0;
+    std::uint64_t row = 0;
+    std::size_t at = 0;
+    while (at + 2 <= data.size()) {
+        const std::uint32_t first = data[at];
+        const std::uint32_t second = data[at + 1];
+        at += 2;
+        const bool endOfLine = first == 0 && second == 0;
+        const bool endOfPicture = first == 0 && second == 1;
+        if (first == 0 && second == 2)
+            return "its run-length data skips pixels, which would leave them unset";
+        if (endOfPicture) {
+            const bool complete = (row + 1 == layout.height && x == layout.width) || (row == layout.height && x == 0);
+            if (!complete)
+                return "its run-length data ends at row " + number(row) + ", pixel " + number(x) + " of a " +
+                       number(layout.width) + " x " + number(layout.height) + " picture";
+            return std::nullopt;
+        }
+        if (row >= layout.height)
+            return "its run-length data goes on past the last row";
+        if (endOfLine) {
+            if (x != layout.width)
+                return "its run-length row " + number(row) + " ends after " + number(x) + " of " +
+                       number(layout.width) + " pixels";
+            ++row;
+            x = 0;
+            continue;
+        }
+        const std::uint64_t count = first > 0 ? first : second; // a counted run, or an absolute one
+        if (x + count > layout.width)
+            return "its run-length data runs past the end of row " + number(row);
+        x += count;
+        if (first == 0) {
+            const std::size_t stored = fourBits ? (count + 1) / 2 : count;
+            at += stored + stored % 2; // absolute runs are padded to 16 bits
+            if (at > data.size())
+                return "its run-length data ends inside a run";
+        }
+    }
+    return "its run-length data ends without its end mark";
+}
+
+// Every pixel comes from the file: every run of run-length data, every row of uncompressed data.
+void checkPixelData(const std::string &name, const BitmapLayout &layout, std::span<const std::uint8_t> data)
+{
+    if (layout.runLength()) {
+        if (const std::optional<std::string> fault = runLengthFault(data, layout))
+            throw PictureError(name, *fault);
+        return;
+    }
+    const std::uint64_t stride = bmpRowBytes(layout.width, layout.bitCount);
+    if (stride * layout.height > data.size())
+        throw PictureError(name, "its pixel data ends early: " + number(layout.height) + " rows take " +
+                                     number(stride * layout.height) + " bytes from byte " +
+                                     number(layout.pixelOffset) + " but the file holds " + number(data.size()));
+}
+
+} // namespace
+
+void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes)
+{
+    checkSignature(name, bytes);
+    const BitmapLayout layout = readHeaders(name, bytes);
+    checkPictureSize(name, layout);
+    checkPixelFormat(name, layout);
+    const std::uint64_t paletteEnd = colourTablesEnd(name, layout, bytes.size());
+    checkPixelOffset(name, layout, paletteEnd, bytes.size());
+    checkPixelData(name, layout, bytes.subspan(layout.pixelOffset));
+}
+
+} // namespace waves

@@ -1,0 +1,51 @@
+#include "tests/gui/window_fixture.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace waves {
+
+bool channelMatches(int seen, int sent)
+{
+    return std::abs(seen - sent * 255.0 / 256.0) <= 1.0;
+}
+
+int litPixels(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += (image.pixel(x, y) & 0xffffff) != 0;
+    return lit;
+}
+
+StartUpFolder::StartUpFolder(const RgbPicture &picture)
+    : m_valid(m_folder.isValid() && writeBitmap24(QDir(m_folder.path()).filePath(QString::fromLatin1(Form1::kPictureFile)).toStdString(), picture))
+{
+}
+
+std::unique_ptr<Form1> StartUpFolder::startedForm(Variant variant, RandomSource &random, TickClock &clock, bool exposed) const
+{
+    std::unique_ptr<Form1> form;
+    {
+        const CurrentFolder here(path());
+        form = std::make_unique<Form1>(variant, random, clock);
+        if (!form->load())
+            return nullptr;
+    }
+    form->timer1().stop();
+    if (exposed && !QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+std::unique_ptr<ReplaySession> StartUpFolder::startedDriver(Variant variant, std::ostream &out) const
+{
+    auto driver = std::make_unique<ReplaySession>(variant, out);
+    driver->execute("image " + QDir(path()).filePath(QString::fromLatin1(Form1::kPictureFile)).toStdString());
+    driver->execute("start");
+    return driver;
+}
+
+} // namespace waves
