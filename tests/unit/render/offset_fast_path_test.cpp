@@ -623,7 +623,7 @@ TEST_P(PixelCasesInFrames, GiveTheLiteralPointsOrTheLiteralError)
             for (int j = 0; j <= 78; ++j)
                 mesh(i, j).refresh = 0;
         mesh(10, 20).refresh = 1;
-        HeightMap &map = scene.water().heightMap();
+        HeightMap map = scene.water().heightMap();
         const HeightMap wavy = map;
         FrameRenderer renderer(variant, path);
         const bool lagoon = variant == Variant::Lagoon;
