@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace waves {
+
+/// Why JPEG data does not hold its whole picture: it ends before its end marker, inside a segment or inside
+/// compressed pixels; nullopt when every segment is whole and the end marker is there. A JPEG decoder fills what
+/// a cut-short file lacks with grey and calls that success, so the cut must be found before it decodes.
+std::optional<std::string> jpegShortfall(std::span<const std::uint8_t> bytes);
+
+/// Why GIF data does not hold its first picture whole: it ends before that picture's last block; nullopt when
+/// the first picture is whole. Later frames are never shown, so they are not looked at. A GIF decoder shows
+/// what a cut-short file lacks as transparent and calls that success.
+std::optional<std::string> gifShortfall(std::span<const std::uint8_t> bytes);
+
+} // namespace waves
