@@ -29,7 +29,7 @@ AxisWeights axisWeights(int length, int side)
 {
     AxisWeights axis;
     const std::int64_t cutStart = static_cast<std::int64_t>((length - side) / 2) * kUnitsPerPixel;
-    const std::int64_t lastPixelStart = static_cast<std::int64_t>(length - 1) * kUnitsPerPixel;
+    const std::int64_t lastCutPixelStart = cutStart + static_cast<std::int64_t>(side - 1) * kUnitsPerPixel;
     const bool shrinking = side >= kViewSide;
     // Shrinking: each view pixel covers 2 x side units, which touch at most this many pixels.
     axis.taps = shrinking ? static_cast<int>((2 * side + kUnitsPerPixel - 1) / kUnitsPerPixel) + 1 : 2;
@@ -51,10 +51,10 @@ AxisWeights axisWeights(int length, int side)
             }
         } else {
             // The centre of view pixel i, measured from the centre of picture pixel 0; the two pixels whose
-            // centres lie either side of it share it by their distances, and past the outermost centres the
-            // outermost pixel alone gives the colour.
+            // centres lie either side of it share it by their distances, and past the outermost centres of the cut
+            // its outermost pixel alone gives the colour: nothing from outside the cut shows.
             const std::int64_t centre = std::clamp<std::int64_t>(
-                cutStart + static_cast<std::int64_t>(2 * i + 1) * side - kUnitsPerPixel / 2, 0, lastPixelStart);
+                cutStart + static_cast<std::int64_t>(2 * i + 1) * side - kUnitsPerPixel / 2, cutStart, lastCutPixelStart);
             const int below = static_cast<int>(centre / kUnitsPerPixel);
             const auto beyond = static_cast<std::uint32_t>(centre % kUnitsPerPixel);
             axis.first[i] = below;

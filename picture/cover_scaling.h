@@ -23,7 +23,7 @@ struct PixelRows {
 /// proportions, just enough to cover the view, and cut to its middle (the cut starts on a whole pixel, the
 /// lower one where the middle falls between two). Shrinking averages the pixels that each view pixel covers,
 /// each in proportion to how much of it is covered; enlarging interpolates linearly between the two nearest
-/// pixels on each axis. All of it is integer arithmetic, so every machine gives the same colours.
+/// pixels on each axis. Nothing from outside the cut shows. All of it is integer arithmetic, so every machine gives the same colours.
 PictureSurface coverView(const PixelRows &picture);
 
 } // namespace waves

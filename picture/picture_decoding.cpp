@@ -116,11 +116,18 @@ QImage decodeForeignImage(const std::string &name, std::span<const std::uint8_t>
                                      formatName + " is not installed (Debian's qt6-image-formats-plugins has it)");
     const std::string_view qtFormat = format.qtFormat;
     const bool isJpeg = qtFormat == "jpeg";
-    const std::optional<std::string> shortfall = isJpeg             ? jpegShortfall(bytes)
-                                                 : qtFormat == "gif" ? gifShortfall(bytes)
-                                                                     : std::nullopt;
-    if (shortfall)
-        throw PictureError(name, *shortfall);
+    std::optional<std::string> fault;
+    if (isJpeg)
+        fault = jpegStructureFault(bytes);
+    else if (qtFormat == "png")
+        fault = pngStructureFault(bytes);
+    else if (qtFormat == "gif")
+        fault = gifStructureFault(bytes);
+    if (fault)
+        throw PictureError(name, *fault);
+    // The decoder makes the whole logical screen, however small the frames on it.
+    if (qtFormat == "gif")
+        checkDecodedSize(name, QSize(bytes[6] | bytes[7] << 8, bytes[8] | bytes[9] << 8));
 
     const DecoderMessages messages;
     MemoryReader memory(bytes, format.qtFormat);

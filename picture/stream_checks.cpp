@@ -1,5 +1,7 @@
 #include "picture/stream_checks.h"
 
+#include <array>
+
 namespace waves {
 
 namespace {
@@ -30,9 +32,28 @@ std::size_t endOfCompressedPixels(std::span<const std::uint8_t> bytes, std::size
 
 const std::string kCutShort = "the file is cut short: ";
 
+// PNG's check sum of the chunk's type and data.
+std::uint32_t crc32(std::span<const std::uint8_t> bytes)
+{
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    std::uint32_t crc = 0xffffffffu;
+    for (std::uint8_t byte : bytes)
+        crc = table[(crc ^ byte) & 0xffu] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
 } // namespace
 
-std::optional<std::string> jpegShortfall(std::span<const std::uint8_t> bytes)
+std::optional<std::string> jpegStructureFault(std::span<const std::uint8_t> bytes)
 {
     std::size_t at = 2; // after the start-of-image marker that told the format
     while (at < bytes.size()) {
@@ -65,7 +86,44 @@ std::optional<std::string> jpegShortfall(std::span<const std::uint8_t> bytes)
     return kCutShort + "it ends before its end marker";
 }
 
-std::optional<std::string> gifShortfall(std::span<const std::uint8_t> bytes)
+std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kSignatureBytes = 8;
+    constexpr std::size_t kHeaderDataBytes = 13;
+    const auto bigEndian32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    std::size_t at = kSignatureBytes;
+    bool first = true;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = bigEndian32(at);
+        const std::string type(reinterpret_cast<const char *>(bytes.data() + at + 4), 4);
+        if (length > 0x7fffffffu)
+            return "its data is damaged: chunk " + type + " claims " + std::to_string(length) + " bytes";
+        if (at + 12 + length > bytes.size())
+            return kCutShort + "it ends inside its " + type + " chunk";
+        if (first) {
+            if (type != "IHDR" || length != kHeaderDataBytes)
+                return "its data is damaged: it does not begin with its header chunk";
+            const std::uint32_t width = bigEndian32(at + 8);
+            const std::uint32_t height = bigEndian32(at + 12);
+            if (width == 0 || height == 0)
+                return "it has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+            first = false;
+        }
+        // Critical chunks, named with a capital first, are what the picture is made of.
+        const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+        if (critical && crc32(bytes.subspan(at + 4, length + 4)) != bigEndian32(at + 8 + length))
+            return "its data is damaged: the check sum of its " + type + " chunk does not match";
+        if (type == "IEND")
+            return std::nullopt;
+        at += 12 + length;
+    }
+    return kCutShort + "it ends before its end chunk";
+}
+
+std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes)
 {
     constexpr std::size_t kScreenEnd = 13;        // the signature and the logical screen descriptor
     constexpr std::uint8_t kColourTableFlag = 0x80;
