@@ -15,19 +15,52 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace waves {
 
 namespace {
 
-// The loader's reason, then where the picture was looked for and what would do.
-QString pictureReport(const PictureError &error)
+// The sample picture that came with the program: the installation's, beside the program's folder, or the build
+// tree's for a program run from there; empty when neither is found.
+QString samplePicture()
 {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    for (const std::filesystem::path &candidate :
+         {program.parent_path().parent_path() / kInstalledSamplePicture, std::filesystem::path(kBuiltSamplePicture)}) {
+        if (!error && std::filesystem::is_regular_file(candidate, error))
+            return QString::fromStdString(candidate.lexically_normal().string());
+        error.clear();
+    }
+    return {};
+}
+
+// How to name a picture on the command line, with the sample picture as one to name.
+QString namingAdvice()
+{
+    const QString sample = samplePicture();
+    return QStringLiteral("name the picture to show: %1 PICTURE, where PICTURE is a BMP, PNG, JPEG, GIF, WebP or TIFF "
+                          "file%2")
+        .arg(QCoreApplication::applicationName(),
+             sample.isEmpty() ? QString() : QStringLiteral(" (the sample picture is %1)").arg(sample));
+}
+
+// The loader's reason, then where the picture was looked for and what would do.
+QString pictureReport(const PictureError &error, const std::optional<std::string> &named)
+{
+    if (named)
+        return QStringLiteral("%1; %2 and start it again, or start it without one to show %3 from the folder it is "
+                              "started from")
+            .arg(QString::fromUtf8(error.what()), namingAdvice(), QLatin1String(Form1::kPictureFile));
     return QStringLiteral("%1; %2 needs a 400 × 400 BMP picture named %3 in the folder it is started from, "
-                          "here %4: put one there (any picture saved as a 400 × 400 BMP will do) and start it again")
+                          "here %4: put one there (any picture saved as a 400 × 400 BMP will do) and start it again, "
+                          "or %5")
         .arg(QString::fromUtf8(error.what()), QCoreApplication::applicationName(), QLatin1String(Form1::kPictureFile),
-             QDir::currentPath());
+             QDir::currentPath(), namingAdvice());
 }
 
 } // namespace
@@ -53,15 +86,16 @@ int runProgram(int argc, char **argv, Variant variant)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/waves/icon.svg")));
     DefaultRandomSource random;
     SteadyClock clock;
+    const std::optional<std::string> picture;
     try {
         Form1 form(variant, random, clock);
-        if (!form.load()) {
+        if (!form.load(picture)) {
             reportNoOpenGL();
             return EXIT_FAILURE;
         }
         return application->exec();
     } catch (const PictureError &error) {
-        reportFatalError(pictureReport(error));
+        reportFatalError(pictureReport(error, picture));
     } catch (const std::exception &error) {
         reportFatalError(
             QStringLiteral("run-time error during start-up: %1; start it again").arg(QString::fromUtf8(error.what())));

@@ -232,17 +232,6 @@ void playInWindow(const SessionStep &step, Form1 &form, QueuedRandomSource &rand
     }
 }
 
-/// The view's pixels as the X server holds them, once the repaint that the tick asked for has been done.
-QImage viewOnScreen(QWidget &form, QWidget &view)
-{
-    QCoreApplication::processEvents();
-    const QPoint origin = view.mapTo(&form, QPoint(0, 0));
-    return form.screen()
-        ->grabWindow(form.winId(), origin.x(), origin.y(), view.width(), view.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 QString pixelText(QPoint pixel)
 {
     return QStringLiteral("(%1, %2)").arg(pixel.x()).arg(pixel.y());
