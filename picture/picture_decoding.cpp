@@ -49,13 +49,11 @@ std::string decodeFailure(const QImageReader &reader, const DecoderMessages &mes
     return reason + ")";
 }
 
-// The largest reduction the JPEG decoder can make whole (both sides divide by it) that leaves the view at least
-// one pixel of the picture for each of its own.
+// The largest reduction that leaves the view at least one picture pixel for each of its own; 1 for none.
 int jpegReduction(const QSize &stored)
 {
     for (int reduction : {8, 4, 2}) {
-        if (stored.width() % reduction == 0 && stored.height() % reduction == 0 &&
-            std::min(stored.width(), stored.height()) / reduction >= kViewSide)
+        if (std::min(stored.width(), stored.height()) / reduction >= kViewSide)
             return reduction;
     }
     return 1;
@@ -140,9 +138,15 @@ QImage decodeForeignImage(const std::string &name, std::span<const std::uint8_t>
     if (stored.isValid()) {
         checkDecodedSize(name, stored);
         if (isJpeg) {
+            // The decoder reduces whole blocks of reduction x reduction pixels; the few rows and columns at the
+            // bottom and right that fill no whole block are left out, so that no other scaling follows.
             const int reduction = jpegReduction(stored);
-            if (reduction > 1)
-                reader.setScaledSize(stored / reduction);
+            if (reduction > 1) {
+                // Whole blocks only: QSize's own division would round a half block up.
+                const QSize whole(stored.width() / reduction, stored.height() / reduction);
+                reader.setClipRect(QRect(QPoint(0, 0), whole * reduction));
+                reader.setScaledSize(whole);
+            }
         }
     }
     QImage image;

@@ -77,6 +77,18 @@ RgbPicture photoPicture()
     });
 }
 
+RgbPicture grainyPhoto(int width, int height)
+{
+    return makeRgbPicture(width, height, [&](int x, int y) {
+        std::uint32_t grain = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+        grain = (grain ^ (grain >> 13)) * 0x5bd1e995u;
+        const int noise = static_cast<int>((grain >> 24) & 0x1f) - 16;
+        const auto clamped = [](int value) { return value < 0 ? 0 : value > 255 ? 255 : value; };
+        return colour(clamped(x * 200 / width + 30 + noise), clamped(y * 180 / height + 40 + noise),
+                      clamped((x + y) * 120 / (width + height) + 80 + noise));
+    });
+}
+
 std::vector<NamedFile> openedPictures()
 {
     const RgbPicture scene = scenePicture();

@@ -30,6 +30,10 @@ RgbPicture otherPicture();
 /// The 1000 x 700 picture stored in photo.jpg, before it is turned upright.
 RgbPicture photoPicture();
 
+/// A picture as a camera takes one, for timing: smooth light over the whole, and grain in every pixel, which
+/// leaves a JPEG decoder more to do than a smooth picture would.
+RgbPicture grainyPhoto(int width, int height);
+
 /// Writes every picture of openedPictures into folder (which must exist); false when one cannot be written.
 bool writeOpenedPictures(const std::filesystem::path &folder);
 

@@ -159,7 +159,8 @@ TEST(OpenedPicture, AJpegIsTurnedUprightByItsOrientationTag)
     }
 }
 
-// A JPEG is decoded reduced where both sides divide by the reduction and the shorter keeps 400 pixels or more.
+// A JPEG is decoded reduced where the shorter side keeps 400 pixels or more, the rows and columns that make no
+// whole block of the reduction left out.
 TEST(OpenedPicture, AJpegIsDecodedReducedWhereItKeepsEnoughPixels)
 {
     struct Case {
@@ -168,8 +169,8 @@ TEST(OpenedPicture, AJpegIsDecodedReducedWhereItKeepsEnoughPixels)
         QSize decoded;
     };
     const ForeignPictureFormat jpeg{"JPEG", false, "jpeg"};
-    for (const Case &c : {Case{3200, 2400, {800, 600}}, Case{4000, 3000, {1000, 750}}, Case{3202, 2400, {1601, 1200}},
-                          Case{3201, 2400, {3201, 2400}},
+    for (const Case &c : {Case{3200, 2400, {800, 600}}, Case{4000, 3000, {1000, 750}}, Case{3202, 2400, {800, 600}},
+                          Case{3207, 2400, {801, 600}}, Case{799, 799, {799, 799}},
                           Case{800, 799, {800, 799}}, Case{1600, 800, {800, 400}}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         const RgbPicture picture = makeRgbPicture(c.width, c.height, [](int x, int y) { return colour(x & 0xff, y & 0xff, 90); });
