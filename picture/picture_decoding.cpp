@@ -121,6 +121,8 @@ QImage decodeForeignImage(const std::string &name, std::span<const std::uint8_t>
         fault = pngStructureFault(bytes);
     else if (qtFormat == "gif")
         fault = gifStructureFault(bytes);
+    else if (qtFormat == "tiff")
+        fault = tiffStructureFault(bytes);
     if (fault)
         throw PictureError(name, *fault);
     // The decoder makes the whole logical screen, however small the frames on it.

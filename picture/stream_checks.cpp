@@ -1,5 +1,6 @@
 #include "picture/stream_checks.h"
 
+#include <algorithm>
 #include <array>
 
 namespace waves {
@@ -121,6 +122,76 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
         at += 12 + length;
     }
     return kCutShort + "it ends before its end chunk";
+}
+
+std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::uint16_t kWidthTag = 256;
+    constexpr std::uint16_t kHeightTag = 257;
+    constexpr std::uint16_t kStripOffsetsTag = 273;
+    constexpr std::uint16_t kStripBytesTag = 279;
+    constexpr std::uint16_t kTileOffsetsTag = 324;
+    constexpr std::uint16_t kTileBytesTag = 325;
+    constexpr std::uint16_t kShort = 3;
+    constexpr std::uint16_t kLong = 4;
+    constexpr std::size_t kEntryBytes = 12;
+    const bool little = bytes[0] == 'I';
+    const auto read = [&](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size; ++i) {
+            const std::uint32_t byte = bytes[at + static_cast<std::size_t>(i)];
+            value |= little ? byte << (8 * i) : byte << (8 * (size - 1 - i));
+        }
+        return value;
+    };
+    if (bytes.size() < 8)
+        return kCutShort + "it ends inside its header";
+    const std::size_t directory = read(4, 4);
+    if (directory + 2 > bytes.size())
+        return kCutShort + "its first directory would lie at byte " + std::to_string(directory) + ", past its end";
+    const std::size_t entries = read(directory, 2);
+    if (directory + 2 + entries * kEntryBytes > bytes.size())
+        return kCutShort + "it ends inside its first directory";
+
+    // The values of an entry of SHORT or LONG numbers: in the entry itself when they fit in 4 bytes.
+    struct Values {
+        std::size_t at = 0;
+        std::size_t count = 0;
+        int size = 0;
+    };
+    Values offsets, lengths;
+    std::uint32_t width = 1, height = 1;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + i * kEntryBytes;
+        const std::uint16_t tag = static_cast<std::uint16_t>(read(entry, 2));
+        const std::uint16_t type = static_cast<std::uint16_t>(read(entry + 2, 2));
+        if (type != kShort && type != kLong)
+            continue;
+        const int size = type == kShort ? 2 : 4;
+        const std::size_t count = read(entry + 4, 4);
+        const std::size_t at = count * static_cast<std::size_t>(size) <= 4 ? entry + 8 : read(entry + 8, 4);
+        if (count > bytes.size() || at + count * static_cast<std::size_t>(size) > bytes.size())
+            return kCutShort + "it ends inside the values of its tag " + std::to_string(tag);
+        const Values values{at, count, size};
+        if (tag == kWidthTag)
+            width = read(at, size);
+        else if (tag == kHeightTag)
+            height = read(at, size);
+        else if (tag == kStripOffsetsTag || tag == kTileOffsetsTag)
+            offsets = values;
+        else if (tag == kStripBytesTag || tag == kTileBytesTag)
+            lengths = values;
+    }
+    if (width == 0 || height == 0)
+        return "it has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    for (std::size_t k = 0; k < std::min(offsets.count, lengths.count); ++k) {
+        const std::uint64_t start = read(offsets.at + k * static_cast<std::size_t>(offsets.size), offsets.size);
+        const std::uint64_t length = read(lengths.at + k * static_cast<std::size_t>(lengths.size), lengths.size);
+        if (start + length > bytes.size())
+            return kCutShort + "its pixels run to byte " + std::to_string(start + length) + " of a " +
+                   std::to_string(bytes.size()) + "-byte file";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes)

@@ -17,6 +17,11 @@ std::optional<std::string> jpegStructureFault(std::span<const std::uint8_t> byte
 /// writes its own errors to standard error, so these are found before it sees the file.
 std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes);
 
+/// Why TIFF data cannot give its first page: a directory or the pixel strips or tiles it lists lie past the end of
+/// the file, or it claims no pixels; nullopt when everything the first directory points to is in the file. libtiff
+/// writes its own errors to standard error, so these are found before it sees the file.
+std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> bytes);
+
 /// Why GIF data does not hold its first picture whole: it ends before that picture's last block; nullopt when
 /// the first picture is whole. Later frames are never shown, so they are not looked at. A GIF decoder shows
 /// what a cut-short file lacks as transparent and calls that success.

@@ -285,6 +285,26 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, double fraction)
     return bytes;
 }
 
+// A little-endian TIFF whose first strip claims to run far past the end of the file: Qt's writer puts its strips
+// lengths, as LONG values, where its StripByteCounts entry points.
+std::vector<std::uint8_t> overlongTiffStrip(std::vector<std::uint8_t> tiff)
+{
+    const auto read32 = [&](std::size_t at) {
+        return tiff[at] | tiff[at + 1] << 8 | tiff[at + 2] << 16 | static_cast<std::size_t>(tiff[at + 3]) << 24;
+    };
+    const std::size_t directory = read32(4);
+    const std::size_t entries = tiff[directory] | tiff[directory + 1] << 8;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if ((tiff[entry] | tiff[entry + 1] << 8) != 279)
+            continue;
+        const std::size_t first = read32(entry + 4) == 1 ? entry + 8 : read32(entry + 8);
+        for (std::size_t k = 0; k < 4; ++k)
+            tiff[first + k] = k == 3 ? 0x10 : 0;
+    }
+    return tiff;
+}
+
 // The JPEG's frame header claims width x height.
 std::vector<std::uint8_t> claimingSize(std::vector<std::uint8_t> jpeg, int width, int height)
 {
@@ -302,8 +322,7 @@ std::vector<std::uint8_t> claimingSize(std::vector<std::uint8_t> jpeg, int width
 struct RefusalCase {
     const char *name;
     std::vector<std::uint8_t> bytes;
-    const char *reason;          // the beginning of what is said after the file's name
-    bool decoderSpeaks = false;  // the decoder library writes its own errors to standard error
+    const char *reason; // the beginning of what is said after the file's name
 };
 
 // The byte at fraction of the file changed.
@@ -338,7 +357,8 @@ TEST(OpenedPicture, UnusableFilesAreRefusedWithTheirReasonAndNothingElseSaid)
         {"PNG with a damaged pixel", damaged(rgbPng(scene), 0.5), "its data is damaged: the check sum of its IDAT chunk does not match"},
         {"GIF cut short", cut(paletteGif(paletteScene()), 0.7), "the file is cut short: it ends inside its first picture's pixels"},
         {"WebP cut short", cut(qtPictureBytes(scene, "webp"), 0.5), "its pixels cannot be decoded"},
-        {"TIFF cut short", cut(qtPictureBytes(scene, "tiff"), 0.5), "its pixels cannot be decoded", true},
+        {"TIFF cut short", cut(qtPictureBytes(scene, "tiff"), 0.5), "the file is cut short: its first directory would lie at byte 480008"},
+        {"TIFF cut in its pixels", overlongTiffStrip(qtPictureBytes(scene, "tiff")), "the file is cut short: its pixels run to byte"},
         {"PNG claiming 30000 x 30000", encodePng(bomb), "it claims 30000 x 30000 pixels, more than 16384 on a side"},
         {"JPEG claiming 30000 x 30000", claimingSize(jpeg, 30000, 30000), "it claims 30000 x 30000 pixels, more than 16384 on a side"},
         {"GIF claiming 30000 x 30000", encodeGif(wideScreen), "it claims 30000 x 30000 pixels, more than 16384 on a side"},
@@ -357,9 +377,7 @@ TEST(OpenedPicture, UnusableFilesAreRefusedWithTheirReasonAndNothingElseSaid)
             }
         });
         EXPECT_EQ(message.rfind(std::string("cannot load picture \"file.pic\": ") + c.reason, 0), 0u) << message;
-        if (!c.decoderSpeaks) {
-            EXPECT_EQ(said, "");
-        }
+        EXPECT_EQ(said, "");
     }
 }
 
