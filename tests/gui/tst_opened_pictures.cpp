@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -58,18 +59,20 @@ QString differences(const QImage &shown, const QImage &dumped)
     return count == 0 ? QString() : QStringLiteral("%1 pixels differ: %2").arg(count).arg(wrong.join(QStringLiteral("; ")));
 }
 
-/// Runs check once the next modal window is up (a message box or the file dialog), so that the code opening it
-/// can wait on it; the check closes it.
+/// Runs check once the next modal window is up (a message box or the file dialog) and its own event loop runs,
+/// so that the code opening it can wait on it; the check closes it. A dialog closed before its loop began would
+/// leave the loop waiting for ever, so the check runs from an event queued to the dialog.
 void whenModalWindowShows(const std::function<void(QWidget &)> &check)
 {
     auto *poll = new QTimer;
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            check(*modal);
-        }
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QMetaObject::invokeMethod(modal, [modal, check] { check(*modal); }, Qt::QueuedConnection);
     });
     poll->start();
 }
@@ -287,7 +290,11 @@ private slots:
                 return;
             }
             filters = dialog->nameFilters();
-            dialog->selectFile(picture("small.gif"));
+            // Typed into the name field, as a person would: selectFile leaves the field alone while it has the
+            // focus.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(picture("small.gif"));
             static_cast<QDialog *>(dialog)->accept(); // the file dialog's own, which takes the selected file
         });
         QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
