@@ -10,15 +10,11 @@
 
 namespace waves {
 
-namespace {
-
 void writeToStandardError(const QString &text)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
     std::fflush(stderr);
 }
-
-} // namespace
 
 bool windowsCanBeSeen()
 {

@@ -11,6 +11,9 @@ namespace waves {
 /// ("offscreen", "minimal", "minimalegl"), where a message box could never be dismissed.
 bool windowsCanBeSeen();
 
+/// Writes one line on standard error: the application's name, then the text.
+void writeToStandardError(const QString &text);
+
 /// Reports an error that ends the program: the text on standard error, after the application's name, and
 /// where windows can be seen also in a message box titled with that name, waited on until it is dismissed.
 void reportFatalError(const QString &text);

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/error_report.h"
+#include "app/fixed_size_keeper.h"
 #include "app/graph_box.h"
 #include "app/picture1_view.h"
 #include "picture/picture_loader.h"
@@ -108,6 +109,9 @@ QPushButton *addButton(QWidget *form, const QString &name, const QString &captio
 
 } // namespace
 
+// A caption and a close box and nothing else: without the minimise and maximise hints the window asks X11 window
+// managers for neither action, and its equal smallest and largest sizes tell them and Wayland compositors that it
+// cannot be resized.
 Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_variant(variant), m_model(variant, random), m_clock(clock)
@@ -115,6 +119,7 @@ Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *p
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Waves"));
     setFixedSize(kClientWidth, clientHeight(variant));
+    new FixedSizeKeeper(*this);
     m_timer1.setInterval(kTimerInterval);
     setAcceptDrops(true);
     createControls();

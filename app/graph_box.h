@@ -23,6 +23,9 @@ public:
     /// Puts what was plotted since the last clear on screen; when it is what the box shows already, nothing is
     /// painted again.
     void showPlot();
+    /// How many pixels the plot holds since the last clear, and how many its memory has room for.
+    std::size_t plotSize() const { return m_plot.pixels.size(); }
+    std::size_t plotCapacity() const { return m_plot.pixels.capacity() + m_shownPlot.pixels.capacity(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

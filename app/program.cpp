@@ -1,8 +1,11 @@
 #include "app/program.h"
 
+#include "app/command_line.h"
 #include "app/error_report.h"
+#include "app/exposure_watch.h"
 #include "app/form1.h"
 #include "app/identity.h"
+#include "app/start_conditions.h"
 #include "app/steady_clock.h"
 #include "app/window_system.h"
 #include "gl/rasterizer_threads.h"
@@ -13,12 +16,18 @@
 #include <QDir>
 #include <QIcon>
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace waves {
 
@@ -56,11 +65,39 @@ QString pictureReport(const PictureError &error, const std::optional<std::string
         return QStringLiteral("%1; %2 and start it again, or start it without one to show %3 from the folder it is "
                               "started from")
             .arg(QString::fromUtf8(error.what()), namingAdvice(), QLatin1String(Form1::kPictureFile));
-    return QStringLiteral("%1; %2 needs a 400 × 400 BMP picture named %3 in the folder it is started from, "
-                          "here %4: put one there (any picture saved as a 400 × 400 BMP will do) and start it again, "
-                          "or %5")
-        .arg(QString::fromUtf8(error.what()), QCoreApplication::applicationName(), QLatin1String(Form1::kPictureFile),
-             QDir::currentPath(), namingAdvice());
+    const QString needs = QStringLiteral("%1; %2 needs a 400 × 400 BMP picture named %3 in the folder it is started from")
+                              .arg(QString::fromUtf8(error.what()), QCoreApplication::applicationName(),
+                                   QLatin1String(Form1::kPictureFile));
+    const QString anyPicture = QStringLiteral("(any picture saved as a 400 × 400 BMP will do)");
+    const QString orName = QStringLiteral("; or %1").arg(namingAdvice());
+    std::vector<char> folder(PATH_MAX + 1);
+    if (!::getcwd(folder.data(), folder.size())) {
+        if (errno == ENOENT)
+            return QStringLiteral("%1, which has been deleted: start it again from a "
+                                  "folder that holds one %2%3")
+                .arg(needs, anyPicture, orName);
+        return QStringLiteral("%1, whose name cannot be told (%2): put one there %3 and start it again%4")
+            .arg(needs, QString::fromLocal8Bit(std::strerror(errno)), anyPicture, orName);
+    }
+    return QStringLiteral("%1, here %2: put one there %3 and start it again%4")
+        .arg(needs, QString::fromLocal8Bit(folder.data()), anyPicture, orName);
+}
+
+// Refuses to start, before any window system is there to name the program: one line on standard error.
+int refuseStart(Variant variant, const std::string &text)
+{
+    std::fprintf(stderr, "%s: %s\n", variantName(variant).data(), text.c_str());
+    return EXIT_FAILURE;
+}
+
+// The icon's bitmaps, one a size, as the build drew them: nothing is drawn at start-up.
+QIcon windowIcon()
+{
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/waves/icon"));
+    for (const QString &name : folder.entryList(QDir::Files))
+        icon.addFile(folder.filePath(name));
+    return icon;
 }
 
 } // namespace
@@ -73,26 +110,35 @@ QString applicationName(Variant variant)
 
 int runProgram(int argc, char **argv, Variant variant)
 {
+    std::optional<std::string> picture;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant), picture))
+        return *status;
     // The programs take no command line: the toolkit gets the program's path alone, so that its own options
     // (-platform, -display, -stylesheet and the like) change nothing.
     std::string programPath = argc > 0 && argv[0] ? argv[0] : std::string(variantName(variant));
     int toolkitArgc = 1;
     char *toolkitArgv[] = {programPath.data(), nullptr};
-    chooseRasterizerThreads();
+    if (const std::optional<std::string> fault = scaleFactorFault())
+        return refuseStart(variant, *fault);
+    if (const std::optional<std::string> shortage = resourceShortage())
+        return refuseStart(variant, *shortage);
+    const RasterizerThreadChoice threads = chooseRasterizerThreads();
     const std::unique_ptr<QApplication> application = startWindowSystem(toolkitArgc, toolkitArgv, variantName(variant));
     QApplication::setApplicationName(applicationName(variant));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication::setDesktopFileName(QStringLiteral("%1.%2").arg(QLatin1String(kIdPrefix), applicationName(variant)));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/waves/icon.svg")));
+    QApplication::setWindowIcon(windowIcon());
+    if (!threads.warning.empty())
+        writeToStandardError(QString::fromStdString(threads.warning));
     DefaultRandomSource random;
     SteadyClock clock;
-    const std::optional<std::string> picture;
     try {
         Form1 form(variant, random, clock);
         if (!form.load(picture)) {
             reportNoOpenGL();
             return EXIT_FAILURE;
         }
+        const ExposureWatch exposure(form);
         return application->exec();
     } catch (const PictureError &error) {
         reportFatalError(pictureReport(error, picture));

@@ -1,9 +1,12 @@
 #include "app/window_system.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,77 +25,94 @@ struct HeldMessage {
     QString text;
 };
 
-/// What the one message handler of the start works with; a message handler is a plain function, so this is
-/// reached through a pointer that is set only while the application object is being made.
-struct StartWatch {
+/// What the one message handler works with for the rest of the process. A message handler is a plain function
+/// that any thread may call, so this is reached through a pointer, set once, and guarded by a mutex.
+struct ToolkitWatch {
     std::string programName;
+    QtMessageHandler passOn = nullptr;
+    std::mutex guard;
+    bool starting = true;
     std::vector<HeldMessage> held;
 };
-StartWatch *activeStartWatch = nullptr;
+ToolkitWatch *activeWatch = nullptr;
 
-// True when the ;-separated list of platforms that QT_QPA_PLATFORM holds names the platform.
-bool namesPlatform(const QString &platforms, const char *platform)
+// The toolkit's words on one line, quoted.
+QString quoted(const QString &text)
 {
-    for (const QString &entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (entry.startsWith(QLatin1String(platform)))
-            return true;
-    return false;
+    return QLatin1Char('"') + text.simplified() + QLatin1Char('"');
 }
 
-// Why no window system could be started, and what to do about it, from what the environment names.
-QString noWindowSystemReport()
+[[noreturn]] void endWith(const QString &text)
 {
-    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const QString display = qEnvironmentVariable("DISPLAY");
-    const QString waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
-    const bool wantsX = platforms.isEmpty() || namesPlatform(platforms, "xcb");
-    const bool wantsWayland = namesPlatform(platforms, "wayland");
-    const QString inADesktop = QStringLiteral("run it inside a desktop session");
-    QString reason;
-    if (wantsX && !display.isEmpty()) {
-        reason = QStringLiteral("the display \"%1\" named by DISPLAY cannot be reached; %2, or set DISPLAY to a "
-                                "display that is running")
-                     .arg(display, inADesktop);
-    } else if (wantsWayland && !waylandDisplay.isEmpty()) {
-        reason = QStringLiteral("the Wayland display \"%1\" named by WAYLAND_DISPLAY cannot be used; %2")
-                     .arg(waylandDisplay, inADesktop);
-    } else if (wantsX || wantsWayland) {
-        const char *unset = wantsX && wantsWayland ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
-                            : wantsX               ? "DISPLAY is not set"
-                                                   : "WAYLAND_DISPLAY is not set";
-        reason = QStringLiteral("no display (%1); %2").arg(QLatin1String(unset), inADesktop);
-    } else {
-        reason = QStringLiteral("the window system \"%1\" named by QT_QPA_PLATFORM cannot be started; %2, or unset "
-                                "QT_QPA_PLATFORM")
-                     .arg(platforms, inADesktop);
-    }
-    return QStringLiteral("cannot open a window: ") + reason;
+    std::fprintf(stderr, "%s: %s\n", activeWatch->programName.c_str(), qPrintable(text));
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
-void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// Why no window system could be started, in the toolkit's words: what each platform it tried said went wrong,
+// or else the fatal message itself. Its own long closing words ("no Qt platform plugin could be initialized",
+// "reinstalling the application may fix this problem") say nothing more, and the second is no help.
+QString noWindowSystemReport(const std::vector<HeldMessage> &held, const QString &fatalText)
 {
-    if (type == QtFatalMsg) {
-        // The toolkit found no window system it could start and would abort right after this message.
-        std::fprintf(stderr, "%s: %s\n", activeStartWatch->programName.c_str(), qPrintable(noWindowSystemReport()));
-        std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
+    QStringList reasons;
+    for (const HeldMessage &message : held) {
+        const bool problem = message.type == QtWarningMsg || message.type == QtCriticalMsg;
+        // Uncategorised warnings of the start (where the runtime folder is, say) concern no platform.
+        const bool platform = !message.category || std::strcmp(message.category, "default") != 0;
+        if (problem && platform && !reasons.contains(quoted(message.text)))
+            reasons << quoted(message.text);
     }
-    activeStartWatch->held.push_back({type, context.file, context.line, context.function, context.category, text});
+    if (reasons.isEmpty())
+        reasons << quoted(fatalText.section(QLatin1Char('\n'), 0, 0));
+    return QStringLiteral("cannot open a window, as Qt says: %1; run it inside a desktop session")
+        .arg(reasons.join(QStringLiteral(", ")));
+}
+
+bool isThreadCreationFailure(const QString &text)
+{
+    return text.startsWith(QLatin1String("QThread::start: Thread creation error"));
+}
+
+void watchMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    std::unique_lock lock(activeWatch->guard);
+    if (type == QtFatalMsg && activeWatch->starting)
+        endWith(noWindowSystemReport(activeWatch->held, text));
+    if (type == QtFatalMsg)
+        endWith(QStringLiteral("Qt cannot go on, as it says: %1; the program ends: start it again inside a working "
+                               "desktop session, with the memory it needs")
+                    .arg(quoted(text.section(QLatin1Char('\n'), 0, 0))));
+    // Whatever was to run on that thread would be waited for for ever.
+    if (isThreadCreationFailure(text))
+        endWith(QStringLiteral("cannot start a thread, as Qt says: %1; the program ends: let it start more threads "
+                               "(ulimit -u) or use more memory (ulimit -v), and start it again")
+                    .arg(quoted(text)));
+    if (activeWatch->starting) {
+        activeWatch->held.push_back({type, context.file, context.line, context.function, context.category, text});
+        return;
+    }
+    lock.unlock();
+    activeWatch->passOn(type, context, text);
 }
 
 } // namespace
 
 std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, std::string_view programName)
 {
-    StartWatch watch{std::string(programName), {}};
-    activeStartWatch = &watch;
-    const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
+    static ToolkitWatch watch;
+    watch.programName = std::string(programName);
+    activeWatch = &watch;
+    watch.passOn = qInstallMessageHandler(watchMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previous);
-    activeStartWatch = nullptr;
-    for (const HeldMessage &message : watch.held) {
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(watch.guard);
+        watch.starting = false;
+        held.swap(watch.held);
+    }
+    for (const HeldMessage &message : held) {
         const QMessageLogContext context(message.file, message.line, message.function, message.category);
-        qt_message_output(message.type, context, message.text);
+        watch.passOn(message.type, context, message.text);
     }
     return application;
 }

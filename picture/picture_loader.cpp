@@ -4,6 +4,7 @@
 #include "picture/picture_decoding.h"
 #include "picture/picture_signatures.h"
 #include "render/quoted_word.h"
+#include "streams/whole_file.h"
 
 #include <QImage>
 
@@ -23,20 +24,6 @@ namespace {
 
 // The largest pixel data plus room for headers, a palette and trailing bytes.
 constexpr std::uint64_t kMaxFileBytes = (static_cast<std::uint64_t>(kMaxPictureMiB) + 1) * kBytesPerMiB;
-
-// Why a path that is no regular file cannot be a picture.
-std::string notAFileReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "it is a directory, not a file";
-    if (S_ISFIFO(mode))
-        return "it is a named pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
-    return "it is not a regular file";
-}
 
 [[noreturn]] void refuseOpen(const std::string &path, int error)
 {

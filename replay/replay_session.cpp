@@ -403,10 +403,16 @@ void ReplaySession::dumpState()
     m_out << text;
 }
 
+void ReplaySession::keepFileOn(int fd, std::string what)
+{
+    if (const std::optional<FileIdentity> identity = regularFileOn(fd))
+        m_keptFiles.push_back({*identity, std::move(what)});
+}
+
 void ReplaySession::dumpPng(std::string_view path)
 {
     // The file first: the line says that it was written.
-    writeViewPng(m_frames.view(), std::string(path));
+    writeViewPng(m_frames.view(), std::string(path), m_keptFiles);
     m_out << "png " << path << '\n';
 }
 
@@ -448,6 +454,11 @@ int play(const char *program, Variant variant, int script, const std::string &na
         return static_cast<bool>(out);
     };
     ReplaySession session(variant, out);
+    // A PNG written over the script would take the place of lines not yet run, and one written over the standard
+    // streams would end up among the dumps or the messages.
+    session.keepFileOn(script, "the script being read");
+    session.keepFileOn(STDOUT_FILENO, "standard output, where the dumps go");
+    session.keepFileOn(STDERR_FILENO, "standard error, where the messages go");
     ScriptReader reader(script, ReplaySession::kLongestLine);
     std::string line;
     long lineNumber = 0;
@@ -487,6 +498,7 @@ int play(const char *program, Variant variant, int script, const std::string &na
 int runReplay(Variant variant, int argc, char **argv)
 {
     reserveClosedStandardDescriptors();
+    reportFileSizeLimitAsWriteError();
     const std::string programName = std::string(variantName(variant)) + "-replay";
     const char *program = programName.c_str();
     if (argc > 2) {

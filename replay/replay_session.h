@@ -6,6 +6,7 @@
 #include "render/variant.h"
 #include "render/view_raster.h"
 #include "sim/random_source.h"
+#include "streams/whole_file.h"
 
 #include <cstdint>
 #include <deque>
@@ -93,6 +94,10 @@ public:
     /// command having taken effect, and OutputError when a dump cannot be written.
     void execute(std::string_view line);
 
+    /// Keeps `dump png` from writing over the regular file open on fd, if it holds one; what says what it is in the
+    /// message ("the script being read").
+    void keepFileOn(int fd, std::string what);
+
     const Form1Model &model() const { return m_model; }
     /// The points of the last frame, in drawing order; none before the first frame.
     std::span<const FramePoint> frame() const { return m_frames.frame(); }
@@ -116,6 +121,7 @@ private:
     Form1Model m_model;
     GraphRecorder m_graphs;
     FrameAndViewRecorder m_frames;
+    std::vector<KeptFile> m_keptFiles;
     std::ostream &m_out;
 };
 

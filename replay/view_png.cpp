@@ -3,60 +3,29 @@
 #include "render/quoted_word.h"
 #include "replay/replay_session.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace waves {
 
-namespace {
-
-[[noreturn]] void refuse(const std::string &path, const std::string &reason)
+void writeViewPng(const ViewRaster &view, const std::string &path, std::span<const KeptFile> kept)
 {
-    throw ScriptError("cannot write PNG " + quotedWord(path) + ": " + reason);
-}
-
-// Opens without waiting: a named pipe that nobody reads fails at once instead of blocking the run.
-int openForWriting(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        struct stat status {};
-        if (error == ENXIO && ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
-            refuse(path, "it is a named pipe that nothing reads");
-        refuse(path, std::strerror(error));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
-} // namespace
-
-void writeViewPng(const ViewRaster &view, const std::string &path)
-{
+    const auto refuse = [&](const std::string &reason) {
+        throw ScriptError("cannot write PNG " + quotedWord(path) + ": " + reason);
+    };
+    // Encoded in memory first: the encoder never meets a failed write, whose reason it would lose and print a
+    // line of its own about, and the file gets the whole PNG in one piece.
     const QImage image(view.rgbRows().data(), kViewSide, kViewSide, ViewRaster::kRowBytes, QImage::Format_RGB888);
-    const int fd = openForWriting(path);
-    bool saved = false;
-    QString fault;
-    {
-        QFile file;
-        file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-        saved = image.save(&file, "PNG") && file.flush();
-        if (!saved)
-            fault = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the PNG encoder failed");
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        refuse("the PNG encoder failed");
+    try {
+        writeFileWhole(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), kept);
+    } catch (const WholeFileError &error) {
+        refuse(error.what());
     }
-    // Some file systems report a failed write only when the file is closed.
-    const int closeError = ::close(fd) == 0 ? 0 : errno;
-    if (!saved)
-        refuse(path, fault.toStdString());
-    if (closeError != 0)
-        refuse(path, std::strerror(closeError));
 }
 
 } // namespace waves

@@ -2,10 +2,12 @@
 # Installs the Debian packages that the named layers of work need and this machine does not have yet.
 #   scripts/install-deps.sh LAYER...
 # Layers:
-#   build     building both programs and running them: compiler, CMake, Ninja, Qt, OpenGL, Mesa's drivers, a font
-#   display   a private X server and the tools that drive windows in it and photograph them
-#   test      the test suite on top of build: display, GoogleTest, Google Benchmark, Xlib's headers, the
-#             validators of menu entries and software-centre descriptions, the Debian package tools, and
+#   build     building both programs and running them: compiler, CMake, Ninja, Qt with its Wayland platform,
+#             OpenGL, Mesa's drivers, a font
+#   display   a private X server, Qt's Wayland platform, and the tools that drive windows and photograph them
+#   test      the test suite on top of build: display, GoogleTest, Google Benchmark, Xlib's headers, a window
+#             manager (openbox) and a Wayland compositor (weston) to run the programs on, the validators of
+#             menu entries and software-centre descriptions, the Debian package tools and lintian, man, and
 #             xmllint, which reads ctest's reports for the counts of passed, failed and skipped tests
 #   sanitize  clang and its sanitizer runtime
 #   fuzz      clang and its libFuzzer runtime
@@ -87,22 +89,23 @@ packages=()
 add_layer() {
   case "$1" in
   build)
+    # qt6-image-formats-plugins: Qt's readers of WebP and TIFF pictures, which the programs open.
     packages+=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev
-      libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core)
-    # Qt's SVG icon engine, which draws the window icon: a package of its own in newer releases.
+      libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core qt6-wayland qt6-image-formats-plugins)
+    # Qt's SVG plugins, which draw the window icon's bitmaps at build time: a package of their own in newer releases.
     add_first_offered qt6-svg-plugins libqt6svg6 || {
       echo "install-deps.sh: this Debian release offers neither qt6-svg-plugins nor libqt6svg6" \
-        "(Qt's SVG icon engine)" >&2
+        "(Qt's SVG plugins)" >&2
       exit 1
     }
     ;;
   display)
-    packages+=(xvfb xauth xdotool x11-utils imagemagick)
+    packages+=(xvfb xauth xdotool x11-utils imagemagick qt6-wayland)
     ;;
   test)
     add_layer display
-    packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev desktop-file-utils appstream dpkg-dev
-      libxml2-utils)
+    packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev openbox weston desktop-file-utils appstream
+      dpkg-dev lintian man-db libxml2-utils)
     ;;
   sanitize | fuzz)
     # The compiler-rt runtime matching that clang holds its sanitizers and libFuzzer.

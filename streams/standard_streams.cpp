@@ -1,6 +1,7 @@
 #include "streams/standard_streams.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +25,11 @@ void reserveClosedStandardDescriptors()
         if (taken >= 0 && taken != fd)
             ::close(taken);
     }
+}
+
+void reportFileSizeLimitAsWriteError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 DescriptorOutput::DescriptorOutput(int fd) : m_fd(fd), m_buffer(kBufferBytes)
@@ -97,6 +103,8 @@ std::string standardOutputFault(int error)
         text += " (whatever read standard output has stopped reading)";
     else if (error == ENOSPC)
         text += " (there is no room left where standard output goes)";
+    else if (error == EFBIG)
+        text += " (standard output goes to a file that has reached the size limit of this process)";
     return text;
 }
 

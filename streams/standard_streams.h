@@ -11,6 +11,10 @@ namespace waves {
 /// descriptor" instead of reaching that file.
 void reserveClosedStandardDescriptors();
 
+/// Makes a write past the file-size limit (RLIMIT_FSIZE) fail with "File too large" instead of ending the process
+/// by SIGXFSZ, so that it is reported like any other failed write.
+void reportFileSizeLimitAsWriteError();
+
 /// A buffered output stream buffer over a file descriptor that keeps the reason of the first failed write.
 /// After a failure every later write fails too; nothing written is silently dropped.
 class DescriptorOutput final : public std::streambuf {

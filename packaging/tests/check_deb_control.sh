@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Checks the Debian package's control fields: its name and version, and dependencies that are run-time
-# packages only, every one of them a real package, among them the given ones.
-#   check_deb_control.sh DEB VERSION REQUIRED-PACKAGE...
+# Checks the Debian package's control fields: its name, version and maintainer, dependencies that are run-time
+# packages only, every one of them a real package, among them the given ones, and Qt's Wayland platform
+# recommended.
+#   check_deb_control.sh DEB VERSION MAINTAINER REQUIRED-PACKAGE...
 set -euo pipefail
 deb="$1"
 version="$2"
-shift 2
+maintainer="$3"
+shift 3
 failures=0
 
 fail() {
@@ -21,6 +23,9 @@ field() {
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), expected $version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
   fail "Architecture: $(field Architecture), expected $(dpkg --print-architecture)"
+
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer), expected $maintainer"
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends), expected qt6-wayland"
 
 depends="$(field Depends)"
 echo "Depends: $depends"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks an installation: exactly the expected files, the sample picture as built, and for each program a
-# menu entry that starts it in the sample picture's folder, its icon and its software-centre description.
+# menu entry that starts it in the sample picture's folder, a manual page that man shows without a warning
+# and that names the installation's folders, its icon and its software-centre description.
 #   check_tree.sh ROOT PREFIX SAMPLE ID-PREFIX
 # The files are under ROOT/PREFIX; the menu entries name them under PREFIX, as on the machine they serve.
 set -euo pipefail
@@ -27,9 +28,12 @@ trap 'rm -f "$expected"' EXIT
   echo bin/lagoon
   echo bin/shallows
   echo share/doc/waves/CHANGELOG.md
-  echo share/doc/waves/LICENSE
+  echo share/doc/waves/README.md
+  echo share/doc/waves/changelog.gz
+  echo share/doc/waves/copyright
   echo share/waves/tmp400.bmp
   for program in lagoon shallows; do
+    echo "share/man/man6/$program.6.gz"
     echo "share/applications/$id_prefix.$program.desktop"
     echo "share/icons/hicolor/scalable/apps/$id_prefix.$program.svg"
     echo "share/metainfo/$id_prefix.$program.metainfo.xml"
@@ -45,11 +49,25 @@ for program in lagoon shallows; do
   entry="$tree/share/applications/$id.desktop"
   [ -x "$tree/bin/$program" ] || fail "bin/$program is not executable"
   [ -f "$entry" ] || continue
-  [ "$(entry_value "$entry" Exec)" = "$prefix/bin/$program" ] ||
-    fail "$id.desktop: Exec=$(entry_value "$entry" Exec), expected $prefix/bin/$program"
+  [ "$(entry_value "$entry" Exec)" = "$prefix/bin/$program %f" ] ||
+    fail "$id.desktop: Exec=$(entry_value "$entry" Exec), expected $prefix/bin/$program %f"
+  for type in image/bmp image/png image/jpeg image/gif image/webp image/tiff; do
+    [[ ";$(entry_value "$entry" MimeType)" == *";$type;"* ]] || fail "$id.desktop: MimeType does not list $type"
+  done
   [ "$(entry_value "$entry" Path)" = "$prefix/share/waves" ] ||
     fail "$id.desktop: Path=$(entry_value "$entry" Path), expected $prefix/share/waves"
   [ "$(entry_value "$entry" Icon)" = "$id" ] || fail "$id.desktop: Icon=$(entry_value "$entry" Icon), expected $id"
+  page="$tree/share/man/man6/$program.6.gz"
+  if [ -f "$page" ]; then
+    # Read whole before matching, so that man is never cut off mid-write.
+    warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || fail "$program.6: man warns: $warnings"
+    text="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)"
+    for expected in "$program - " "$prefix/share/waves/tmp400.bmp" "$prefix/share/doc/waves/README.md" \
+      --help --version LP_NUM_THREADS QT_QPA_PLATFORM "EXIT STATUS" "Wall Toggle" "Ctrl+O" "JPEG"; do
+      [[ "$text" == *"$expected"* ]] || fail "$program.6 does not say \"$expected\""
+    done
+  fi
   grep -q '<svg ' "$tree/share/icons/hicolor/scalable/apps/$id.svg" || fail "$id.svg holds no SVG picture"
   metainfo="$tree/share/metainfo/$id.metainfo.xml"
   grep -q "<id>$id</id>" "$metainfo" || fail "$id.metainfo.xml does not give the id $id"

@@ -11,10 +11,20 @@
 #   offscreen-missing-picture, minimal-missing-picture, offscreen-no-opengl, minimal-no-opengl
 #                    the same failures on a platform that shows no windows: the report on standard error and
 #                    status 1, without a box and without waiting
-#   no-window-system no display to open a window on (DISPLAY unset, DISPLAY naming no server, an unknown
-#                    QT_QPA_PLATFORM): one line on standard error saying what is missing and what to do, status 1
+#   no-window-system no display to open a window on (DISPLAY unset, DISPLAY naming no server, a platform plugin
+#                    that cannot be found): one line on standard error with Qt's own reason and what to do, status 1
+#   toolkit-fatal    a window system that starts but cannot make a window (linuxfb without a frame buffer): Qt's
+#                    fatal message ends the program through a line of ours naming Qt's reason, status 1, no abort
+#   bad-scale-factor QT_SCALE_FACTOR of 0, 1e-9, 1e9, nan, inf, -1 or no number: refused before any window, one
+#                    line saying what values would do, status 1
+#   never-shown      a window manager that never maps the window (withhold_windows, built beside SEND-CLOSE): the
+#                    program ends by itself after a few seconds, saying so, status 1
+#   deleted-folder   started in a folder deleted before the start: the report says that the folder is gone
+#   rasterizer-threads  llvmpipe's thread count follows the CPUs the process may use: two under a two-CPU
+#                    affinity, at most six otherwise; a malformed LP_NUM_THREADS is ignored with one warning
 #   toolkit-options  the toolkit's own options on the command line (-stylesheet /dev/zero, -platform offscreen,
-#                    -display with no server) change nothing: the window shows the picture and closes with 0
+#                    -display with no server) never reach it: each is refused as an unknown option, status 2,
+#                    before any window opens
 #   tiny-scale-drag  on a screen scaled by 0.1, a drag from the view to the far corner of a 4000 x 4000 screen
 #                    leaves the 16-bit pointer range: the run-time error box, then status 1, and nothing of the
 #                    error reaches the toolkit
@@ -38,14 +48,10 @@ expect_picture_then_clean_close() {
   id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves${1:+ with $1}"
   read -r win_x win_y _ _ < <(window_position "$id")
   wait_for_view_check view "$name-$2.png" "$sample" || fail "the view does not show the picture${1:+ with $1}"
+  rasterizer_threads >"$work/threads"
   "$send_close" "$id"
   wait_for_exit || fail "still running after the close request${1:+ with $1}"
   [ "$status" = 0 ] || fail "exit status $status after closing${1:+ with $1}"
-}
-
-# Screen position of view pixel (x, y).
-view_point() {
-  echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
 }
 
 case "$scenario" in
@@ -130,9 +136,9 @@ offscreen-no-opengl | minimal-no-opengl)
 no-window-system)
   advice="run it inside a desktop session"
   cases=(
-    "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|cannot open a window: no display (DISPLAY is not set); $advice"
-    "env -u WAYLAND_DISPLAY DISPLAY=:65530 QT_QPA_PLATFORM=xcb|cannot open a window: the display \":65530\" named by DISPLAY cannot be reached; $advice, or set DISPLAY to a display that is running"
-    "env QT_QPA_PLATFORM=no-such-platform|cannot open a window: the window system \"no-such-platform\" named by QT_QPA_PLATFORM cannot be started; $advice, or unset QT_QPA_PLATFORM"
+    "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|cannot open a window, as Qt says: \"could not connect to display\"; $advice"
+    "env -u WAYLAND_DISPLAY DISPLAY=:65530 QT_QPA_PLATFORM=xcb|cannot open a window, as Qt says: \"could not connect to display :65530\"; $advice"
+    "env QT_QPA_PLATFORM=no-such-platform|cannot open a window, as Qt says: \"Could not find the Qt platform plugin \"no-such-platform\" in \"\"\"; $advice"
   )
   for entry in "${cases[@]}"; do
     environment="${entry%%|*}"
@@ -144,14 +150,86 @@ no-window-system)
     [ "$(cat "$work/stderr")" = "$expected" ] || fail "standard error is not the one line \"$expected\""
   done
   ;;
+toolkit-fatal)
+  cp "$sample" "$work/tmp400.bmp"
+  status=0
+  (cd "$work" && exec timeout 30 env -u DISPLAY QT_QPA_PLATFORM=linuxfb QT_QPA_FB_DISABLE_INPUT=1 "$program" \
+    >"$work/stdout" 2>"$work/stderr") || status=$?
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  expected="$name: Qt cannot go on, as it says: \"Cannot create window: no screens available\"; the program ends: start it again inside a working desktop session, with the memory it needs"
+  [ "$(tail -n 1 "$work/stderr")" = "$expected" ] || fail "the last line of standard error is not \"$expected\""
+  ;;
+bad-scale-factor)
+  cp "$sample" "$work/tmp400.bmp"
+  for factor in 0 1e-9 1e9 nan inf -1 abc; do
+    fail_context="(QT_SCALE_FACTOR=$factor)"
+    expected="$name: QT_SCALE_FACTOR=\"$factor\" cannot be used: the window would be too small to see or larger than any screen; set it to a number from 0.1 to 16, or unset it"
+    status=0
+    (cd "$work" && exec timeout 30 env QT_SCALE_FACTOR="$factor" "$program" >"$work/stdout" 2>"$work/stderr") || status=$?
+    [ "$status" = 1 ] || fail "exit status $status instead of 1"
+    [ "$(cat "$work/stderr")" = "$expected" ] || fail "standard error is not the one line \"$expected\""
+  done
+  ;;
+never-shown)
+  cp "$sample" "$work/tmp400.bmp"
+  withhold="$(dirname "$send_close")/withhold_windows"
+  "$withhold" >"$work/withhold.out" 2>"$work/withhold.err" &
+  withholder=$!
+  for _ in $(seq 1 100); do
+    grep -q ready "$work/withhold.out" 2>/dev/null && break
+    kill -0 "$withholder" 2>/dev/null || fail "withhold_windows did not start: $(cat "$work/withhold.err")"
+    sleep 0.1
+  done
+  start_program
+  wait_for_exit || fail "still running 30 s after a start whose window never appeared"
+  kill "$withholder" 2>/dev/null || true
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  expect_on_stderr "$name: the window has not appeared on screen 8 seconds after it was shown: the window system took it but shows nothing; the program ends: start it again inside a desktop session that shows its windows"
+  ;;
+deleted-folder)
+  mkdir "$work/gone"
+  (cd "$work/gone" && rmdir "$work/gone" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
+  pid=$!
+  box="$(wait_for_window "^$name\$")" || fail "no report box"
+  xdotool windowfocus "$box" key Return
+  wait_for_exit || fail "still running after the report was dismissed"
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  expect_on_stderr "$name: cannot load picture \"tmp400.bmp\": no such file; $name needs a 400 × 400 BMP picture named tmp400.bmp in the folder it is started from, which has been deleted: start it again from a folder that holds one"
+  ;;
+rasterizer-threads)
+  cp "$sample" "$work/tmp400.bmp"
+  # The first two CPUs of those this test may use.
+  mapfile -t allowed < <(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+    awk -F- '{ if (NF == 2) for (c = $1; c <= $2; ++c) print c; else print $1 }' | head -n 2)
+  [ "${#allowed[@]}" = 2 ] || { echo "SKIP ($name $scenario): fewer than two CPUs to run on"; exit 0; }
+  cpus="$(nproc)"
+  all_cpus=$((cpus < 6 ? cpus : 6))
+  cases=("taskset -c ${allowed[0]},${allowed[1]}|-|2|" "|-|$all_cpus|" "|abc|$all_cpus|$name: LP_NUM_THREADS=\"abc\" is not a number of threads and is ignored; give a whole number such as 4, or leave it unset")
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r prefix given expected warning <<<"$entry"
+    read -r -a program_prefix <<<"$prefix"
+    fail_context="(${prefix:-whole affinity mask}, LP_NUM_THREADS ${given})"
+    if [ "$given" = - ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS="$given"; fi
+    start_program
+    expect_picture_then_clean_close "$prefix" "threads-$expected"
+    unset LP_NUM_THREADS
+    [ "$(cat "$work/threads")" = "$expected" ] || fail "llvmpipe ran $(cat "$work/threads") threads instead of $expected"
+    [ "$(cat "$work/stderr" | grep -v XDG_RUNTIME_DIR)" = "$warning" ] || fail "standard error is not \"$warning\""
+  done
+  ;;
 toolkit-options)
   cp "$sample" "$work/tmp400.bmp"
-  run=0
   for options in "-stylesheet /dev/zero" "-platform offscreen" "-display :65530" "-platform no-such-platform"; do
     read -r -a program_args <<<"$options"
-    run=$((run + 1))
+    fail_context="($options)"
     start_program
-    expect_picture_then_clean_close "$options" "options-$run"
+    wait_for_exit || fail "still running"
+    [ "$status" = 2 ] || fail "exit status $status instead of 2"
+    expected="$name: unknown option \"${program_args[0]}\"; the options are --help and --version"
+    [ "$(head -n 1 "$work/stderr")" = "$expected" ] || fail "standard error does not start with \"$expected\""
+    if xdotool search --name '^(Waves|Loading image\.\.\.|Initialising OpenGL\.\.\.)$' >/dev/null 2>&1; then
+      fail "a window was made"
+    fi
   done
   ;;
 tiny-scale-drag)

@@ -1,7 +1,8 @@
 # Sourced by the end-to-end scripts: a scratch folder, the program under test started in it, and waits
 # with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may set
-# `fail_context` to add to failure messages and `program_args` to give the program arguments; for the
-# screenshots it sets `artefacts` (their folder) and `check` (the screenshot_check tool).
+# `fail_context` to add to failure messages, `program_args` to give the program arguments and
+# `program_prefix` to run it through a command (prlimit, taskset); for the screenshots it sets `artefacts`
+# (their folder) and `check` (the screenshot_check tool).
 # Each wait has a deadline of its own, well inside the test's CTest TIMEOUT, so that a failure says what did
 # not happen (no window, no exit) instead of ending in CTest's kill.
 
@@ -9,6 +10,7 @@ work="$(mktemp -d)"
 pid=""
 status=""
 program_args=()
+program_prefix=()
 
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -44,16 +46,23 @@ wait_for_exit() {
   pid=""
 }
 
-# Runs the program in the work folder, as the given user when one is named.
+# Runs the program in the work folder, as the given user when one is named (a name, or a number that needs
+# no account, whose group is the same number).
 start_program() {
-  local user="${1:-}"
+  local user="${1:-}" group
   if [ -n "$user" ]; then
-    (cd "$work" && exec setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups \
-      env HOME="$work" "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
+    group="$(id -gn "$user" 2>/dev/null || echo "$user")"
+    (cd "$work" && exec setpriv --reuid="$user" --regid="$group" --clear-groups \
+      env HOME="$work" "${program_prefix[@]}" "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
   else
-    (cd "$work" && exec "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
+    (cd "$work" && exec "${program_prefix[@]}" "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
   fi
   pid=$!
+}
+
+# How many rasterizer threads Mesa's llvmpipe runs in the program under test.
+rasterizer_threads() {
+  cat /proc/"$pid"/task/*/comm 2>/dev/null | grep -c '^llvmpipe-' || true
 }
 
 # Grabs the whole screen into the artefact folder under the given name.
@@ -75,6 +84,11 @@ wait_for_view_check() {
   done
   "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
   return 1
+}
+
+# Screen position of view pixel (x, y) of the window whose client area is at ($win_x, $win_y).
+view_point() {
+  echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
 }
 
 # Prints the screen position and size of a window: X Y WIDTH HEIGHT.

@@ -5,6 +5,12 @@
 //       every control of the window has something drawn in its rectangle
 //   screenshot_check changed BEFORE AFTER WINDOW-X WINDOW-Y
 //       the view differs clearly between the two shots
+//   screenshot_check same-around BEFORE AFTER WINDOW-X WINDOW-Y WIDTH HEIGHT
+//       the ring of screen from 40 to 60 pixels outside the client area is the same in both shots: the window
+//       covers no more of the screen than before (its frame lies inside the ring's inner edge)
+//   screenshot_check locate SHOT SAMPLE
+//       prints "WINDOW-X WINDOW-Y", where the window whose view shows the sample picture has its client area,
+//       for a screen whose window positions no tool reports (a Wayland compositor's output)
 
 #include "render/variant.h"
 
@@ -15,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -109,6 +116,38 @@ int checkChanged(const QImage &before, const QImage &after, QPoint window)
     return changed >= 500 ? 0 : 1;
 }
 
+int checkSameAround(const QImage &before, const QImage &after, const QRect &client)
+{
+    const QRect inner = client.adjusted(-40, -40, 40, 40);
+    const QRect outer = client.adjusted(-60, -60, 60, 60).intersected(before.rect()).intersected(after.rect());
+    int changed = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!inner.contains(x, y) && channelDistance(before.pixel(x, y), after.pixel(x, y)) > 30)
+                ++changed;
+    std::printf("around the window: %d pixels changed\n", changed);
+    return changed == 0 ? 0 : 1;
+}
+
+// The client-area origin whose view shows the sample picture, by its top-left corner first and the whole view
+// after; none when no place on the screen shows it.
+std::optional<QPoint> locateView(const QImage &shot, const QImage &sample)
+{
+    constexpr int kCorner = 8;
+    const auto matches = [&](QPoint origin, int side) {
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (channelDistance(shot.pixel(origin + QPoint(x, y)), sample.pixel(x, y)) > 2)
+                    return false;
+        return true;
+    };
+    for (int y = 0; y + kViewSide <= shot.height(); ++y)
+        for (int x = 0; x + kViewSide <= shot.width(); ++x)
+            if (matches(QPoint(x, y), kCorner) && matches(QPoint(x, y), kDrawnSide))
+                return QPoint(x, y) - QPoint(kViewLeft, kViewTop);
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,6 +160,18 @@ int main(int argc, char **argv)
                              waves::hasDistortion(waves::variantNamed(argv[5]).value_or(waves::Variant::Shallows)));
     if (mode == QLatin1String("changed") && argc == 6)
         return checkChanged(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
-    std::fprintf(stderr, "usage: screenshot_check view|controls|changed ...\n");
+    if (mode == QLatin1String("same-around") && argc == 8)
+        return checkSameAround(load(argv[2]), load(argv[3]),
+                               QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])));
+    if (mode == QLatin1String("locate") && argc == 4) {
+        const std::optional<QPoint> window = locateView(load(argv[2]), load(argv[3]));
+        if (!window) {
+            std::fprintf(stderr, "screenshot_check: no place on %s shows the picture\n", argv[2]);
+            return 1;
+        }
+        std::printf("%d %d\n", window->x(), window->y());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: screenshot_check view|controls|changed|same-around|locate ...\n");
     return 2;
 }

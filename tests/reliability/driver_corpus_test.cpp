@@ -2,6 +2,7 @@
 #include "render/variant.h"
 #include "tests/reliability/corpus_folder.h"
 #include "tests/reliability/limited_run.h"
+#include "tests/reliability/replay_drivers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,38 +21,7 @@
 namespace waves::testing {
 namespace {
 
-struct Driver {
-    Variant variant;
-    const char *path;
-    std::string name() const { return std::string(variantName(variant)); }
-};
-
-const Driver kDrivers[] = {{Variant::Lagoon, WAVES_LAGOON_REPLAY}, {Variant::Shallows, WAVES_SHALLOWS_REPLAY}};
-
 using DriverCase = std::tuple<CorpusEntry, Driver>;
-
-void PrintTo(const Driver &driver, std::ostream *out)
-{
-    *out << driver.name();
-}
-
-// Far more than a 400 x 400 session needs, far less than any claimed huge picture would take.
-constexpr std::uint64_t kAddressSpaceLimit = std::uint64_t{1} << 30;
-
-RunLimits driverLimits()
-{
-    RunLimits limits;
-    if (underAddressSanitizer()) {
-        // The sanitizer's shadow memory needs terabytes of address space; its resident-size limit bounds
-        // the run instead.
-        const char *options = std::getenv("ASAN_OPTIONS");
-        limits.extraEnvironment.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") +
-                                          ":hard_rss_limit_mb=1536");
-    } else {
-        limits.addressSpaceBytes = kAddressSpaceLimit;
-    }
-    return limits;
-}
 
 class DriverCorpus : public CorpusSuite<DriverCase> {};
 
@@ -220,12 +191,27 @@ INSTANTIATE_TEST_SUITE_P(Scripts, DriverStreams,
                              return name;
                          });
 
+// With SIGPIPE at its default, a reader of the dumps that goes away ends the run by that signal and nothing else,
+// as it ends any program in a pipeline.
+TEST(DriverStreamsSignal, AReaderGoneEndsTheRunQuietlyBySigpipe)
+{
+    for (const Driver &driver : kDrivers) {
+        SCOPED_TRACE(driver.name());
+        RunLimits limits = driverLimits();
+        limits.output = ChildOutput::ReaderGoneSignalling;
+        const RunResult run = runLimited({driver.path}, "start\ndump state\ndump mesh\n", limits);
+        EXPECT_FALSE(run.exited) << run.describe();
+        EXPECT_EQ(run.signal, SIGPIPE) << run.describe();
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 // The least address space, in steps of 8 MiB, in which the driver starts, draws and dumps; 0 when none up to
 // 1 GiB does.
 std::uint64_t leastAddressSpace(const Driver &driver)
 {
     constexpr std::uint64_t kStep = std::uint64_t{8} << 20;
-    for (std::uint64_t limit = 4 * kStep; limit <= kAddressSpaceLimit; limit += kStep) {
+    for (std::uint64_t limit = 4 * kStep; limit <= kDriverAddressSpace; limit += kStep) {
         RunLimits limits = driverLimits();
         limits.addressSpaceBytes = limit;
         const RunResult run = runLimited({driver.path}, "start\ndraw force\ndump state\n", limits);

@@ -23,15 +23,21 @@ void closeIfOpen(int &fd)
     }
 }
 
-// env NAME=VALUE... timeout --kill-after=5 SECONDS [prlimit --as=BYTES --] COMMAND...
+// env NAME=VALUE... timeout --kill-after=5 SECONDS [prlimit [--as=BYTES] [--fsize=BYTES] --] COMMAND...
 std::vector<std::string> commandWithin(const std::vector<std::string> &command, const RunLimits &limits)
 {
     std::vector<std::string> full = {"env"};
     full.insert(full.end(), limits.extraEnvironment.begin(), limits.extraEnvironment.end());
     // TERM first, so that a sanitizer can still report where the run was; KILL when that does not end it.
     full.insert(full.end(), {"timeout", "--kill-after=5", std::to_string(limits.wallClock.count())});
-    if (limits.addressSpaceBytes > 0)
-        full.insert(full.end(), {"prlimit", "--as=" + std::to_string(limits.addressSpaceBytes), "--"});
+    if (limits.addressSpaceBytes > 0 || limits.fileSizeBytes > 0) {
+        full.push_back("prlimit");
+        if (limits.addressSpaceBytes > 0)
+            full.push_back("--as=" + std::to_string(limits.addressSpaceBytes));
+        if (limits.fileSizeBytes > 0)
+            full.push_back("--fsize=" + std::to_string(limits.fileSizeBytes));
+        full.push_back("--");
+    }
     full.insert(full.end(), command.begin(), command.end());
     return full;
 }
@@ -50,21 +56,6 @@ std::string RunResult::describe() const
     return text + "; stderr: \"" + err.substr(0, 2000) + "\"";
 }
 
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 RunResult runLimited(const std::vector<std::string> &command, const std::string &input, const RunLimits &limits)
 {
     std::signal(SIGPIPE, SIG_IGN); // a child that exits before reading all its input must not end us
@@ -79,7 +70,8 @@ RunResult runLimited(const std::vector<std::string> &command, const std::string 
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
         return {false, -1, 0, false, "", std::string("pipe failed: ") + std::strerror(errno)};
     // Closed before the child exists, so no process ever holds the reading end.
-    if (limits.output == ChildOutput::ReaderGone)
+    const bool readerGone = limits.output == ChildOutput::ReaderGone || limits.output == ChildOutput::ReaderGoneSignalling;
+    if (readerGone)
         closeIfOpen(out[0]);
 
     const pid_t pid = ::fork();

@@ -3,8 +3,10 @@
 // Runs a command the way the reliability tests judge it: a script fed on its standard input, its standard
 // output and standard error collected apart, and how it ended, by exit status or by signal. Those are what
 // `timeout` and `prlimit` cannot give a test; the limits themselves are theirs: `timeout` ends a run that takes
-// too long together with everything it started, `prlimit` bounds the address space, `env` adds to the
-// environment.
+// too long together with everything it started, `prlimit` bounds the address space and the size of files
+// written, `env` adds to the environment.
+
+#include "tests/support/address_sanitizer.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +20,7 @@ enum class ChildOutput {
     Collected,  ///< a pipe read into RunResult::out
     Closed,     ///< no descriptor 1 at all
     ReaderGone, ///< a pipe that nothing reads any more: writes fail with EPIPE, as SIGPIPE is ignored
+    ReaderGoneSignalling, ///< the same with SIGPIPE at its default, which ends a writer as in any pipeline
     File,       ///< the file RunLimits::outputFile, opened for writing (/dev/full, say)
 };
 
@@ -25,6 +28,7 @@ enum class ChildOutput {
 struct RunLimits {
     std::chrono::seconds wallClock{60};         ///< ended by timeout when it runs longer
     std::uint64_t addressSpaceBytes = 0;        ///< 0: no address-space limit
+    std::uint64_t fileSizeBytes = 0;            ///< 0: no limit on the size of the files it writes
     std::vector<std::string> extraEnvironment;  ///< NAME=VALUE entries added to ours, replacing any of the same name
     bool inputClosed = false;                   ///< no descriptor 0; the input is not fed
     ChildOutput output = ChildOutput::Collected;
@@ -47,8 +51,5 @@ struct RunResult {
 /// Runs program with its arguments, feeding input on standard input and collecting both outputs,
 /// within the limits.
 RunResult runLimited(const std::vector<std::string> &command, const std::string &input, const RunLimits &limits);
-
-/// Whether this build runs under AddressSanitizer, which reserves far more address space than any limit allows.
-bool underAddressSanitizer();
 
 } // namespace waves::testing

@@ -10,6 +10,13 @@
 #                       and closes with status 0; any other gets the report and a non-zero status
 #   minute-with-rain    a minute with "Rain" checked and strokes across and out of the view, then a close
 #                       request: exit status 0
+#   thread-limits       under process limits (prlimit --nproc) of a user of its own: with 1 or 5 threads allowed it
+#                       ends at once, saying it cannot start; with 10, the rasterizer goes without threads of its
+#                       own and the window shows the picture
+#   descriptor-limits   with 5 or 20 open files allowed it ends at once, saying so; with a soft limit of 12 that
+#                       may be raised, the window shows the picture
+#   memory-limits       with 150, 250 or 600 MiB of address space it ends at once, saying so; with 1.2 or 2 GiB,
+#                       the window shows the picture (not under AddressSanitizer, which needs terabytes)
 # A failing start must show the report naming tmp400.bmp and never the main window. Every wait has a deadline.
 set -euo pipefail
 
@@ -29,6 +36,49 @@ close_and_expect_success() {
   "$send_close" "$1"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"
+}
+
+artefacts="$work/screenshots"
+mkdir -p "$artefacts"
+
+# Starts the program through prlimit with the given limits, as the user given if any, and expects it to end
+# within the deadline with status 1 and its last line beginning with what it must say after the program's name.
+expect_refused_start() {
+  local user="$1" says="$2"
+  shift 2
+  fail_context="(prlimit $*)"
+  program_prefix=(prlimit "$@")
+  start_program "$user"
+  wait_for_exit || fail "still running after 30 s"
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  tail -n 1 "$work/stderr" | grep -qF "$name: $says" || fail "the last line does not say \"$says\""
+}
+
+# The same, expecting the window to show the picture and to close with status 0.
+expect_working_start() {
+  local user="$1" id
+  shift
+  fail_context="(prlimit $*)"
+  program_prefix=(prlimit "$@")
+  start_program "$user"
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  read -r win_x win_y _ _ < <(window_position "$id")
+  wait_for_view_check view "limited.png" "$sample" || fail "the view does not show the picture"
+  rasterizer_threads >"$work/threads"
+  close_and_expect_success "$id"
+}
+
+# Sets `user` to a user number of this run's own, with no account and no other process: the process limit
+# counts every thread of a user, and another test's threads must not count against this one. Its home and
+# runtime folders are in the work folder.
+take_own_user() {
+  user=$((3000000 + $$))
+  ! pgrep -U "$user" >/dev/null || fail "user $user already runs processes"
+  chmod 755 "$work"
+  chmod 644 "$work/tmp400.bmp"
+  mkdir -m 700 "$work/runtime"
+  chown "$user:$user" "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
 }
 
 case "$scenario" in
@@ -106,6 +156,30 @@ minute-with-rain)
   "$check" changed "$work/after-reset.png" "$work/after-rain.png" "$win_x" "$win_y" ||
     fail "the view stood still with rain checked"
   close_and_expect_success "$id"
+  ;;
+thread-limits)
+  cp "$sample" "$work/tmp400.bmp"
+  [ "$(id -u)" = 0 ] || { echo "SKIP ($name $scenario): setting a user of its own needs root"; exit 0; }
+  take_own_user
+  expect_refused_start "$user" "cannot start: this user may start only 0 more threads" --nproc=1
+  # Room for the first threads but not for all: whichever the toolkit cannot start ends the program.
+  expect_refused_start "$user" "cannot start" --nproc=5
+  expect_working_start "$user" --nproc=10
+  ;;
+descriptor-limits)
+  cp "$sample" "$work/tmp400.bmp"
+  expect_refused_start "" "cannot start: this process may open only 5 files" --nofile=5
+  expect_refused_start "" "cannot start: this process may open only 20 files" --nofile=20
+  expect_working_start "" --nofile=12:4096
+  ;;
+memory-limits)
+  cp "$sample" "$work/tmp400.bmp"
+  [ -z "${ASAN_OPTIONS:-}" ] || { echo "SKIP ($name $scenario): AddressSanitizer cannot run in a limited address space"; exit 0; }
+  for mib in 150 250 600; do
+    expect_refused_start "" "cannot start: this process may use only $mib MiB of address space" --as=$((mib << 20))
+  done
+  expect_working_start "" --as=$((1200 << 20))
+  expect_working_start "" --as=$((2000 << 20))
   ;;
 *)
   echo "window_runs.sh: unknown scenario $scenario" >&2

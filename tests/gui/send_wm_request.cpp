@@ -1,0 +1,55 @@
+// Asks the window manager, the way a pager or a task bar does, to maximise a window, to make it full screen
+// or to close it: an EWMH client message to the root window (_NET_WM_STATE or _NET_CLOSE_WINDOW).
+//   send_wm_request maximize|fullscreen|close WINDOW-ID
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr long kStateAdd = 1;
+// The request comes from a pager or a task bar, which window managers obey rather than second-guess.
+constexpr long kFromPager = 2;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool maximize = argc == 3 && std::strcmp(argv[1], "maximize") == 0;
+    const bool fullscreen = argc == 3 && std::strcmp(argv[1], "fullscreen") == 0;
+    const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
+    if (!maximize && !fullscreen && !close) {
+        std::fprintf(stderr, "usage: send_wm_request maximize|fullscreen|close WINDOW-ID\n");
+        return 2;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "send_wm_request: cannot open the display\n");
+        return 1;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    event.xclient.format = 32;
+    if (close) {
+        event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = kFromPager;
+    } else {
+        event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+        event.xclient.data.l[0] = kStateAdd;
+        event.xclient.data.l[1] = static_cast<long>(
+            XInternAtom(display, maximize ? "_NET_WM_STATE_MAXIMIZED_VERT" : "_NET_WM_STATE_FULLSCREEN", False));
+        event.xclient.data.l[2] =
+            maximize ? static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)) : 0;
+        event.xclient.data.l[3] = kFromPager;
+    }
+    const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent ? 0 : 1;
+}
