@@ -3,7 +3,7 @@
 # and checks that it shows the sample picture with its own window icon and the entry's window class, and
 # closes cleanly; then the way a file manager's "Open with" starts it on a file, the entry's %f replaced by the
 # file's path, and checks that it shows that file: a PNG of the sample picture turned left to right.
-#   launch_from_menu_entry.sh ENTRY ROOT SAMPLE SCREENSHOT-CHECK SEND-CLOSE ARTEFACT-DIR
+#   launch_from_menu_entry.sh ENTRY ROOT SAMPLE SCREENSHOT-CHECK SEND-WM-REQUEST ARTEFACT-DIR
 # ROOT is put before the entry's Exec and Path: the folder a package was unpacked into, or "" for an
 # installation in place.
 set -euo pipefail
@@ -11,7 +11,7 @@ entry="$1"
 root="$2"
 sample="$3"
 check="$4"
-send_close="$5"
+send_request="$5"
 artefacts="$6"
 mkdir -p "$artefacts"
 
@@ -41,7 +41,7 @@ launch_and_check() {
   window_class="$(xprop -id "$id" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')"
   [ "$window_class" = "$(sed -n 's/^StartupWMClass=//p' "$entry")" ] ||
     fail "window class \"$window_class\" is not the entry's StartupWMClass"
-  "$send_close" "$id"
+  "$send_request" delete "$id"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end runs of a program binary on bad pictures and one long run, under the X server that
 # tests/gui/with_xvfb.sh started.
-#   window_runs.sh SCENARIO PROGRAM CORPUS-TOOL SAMPLE SEND-CLOSE SCREENSHOT-CHECK [CORPUS-FILE [OUTCOME]]
+#   window_runs.sh SCENARIO PROGRAM CORPUS-TOOL SAMPLE SEND-WM-REQUEST SCREENSHOT-CHECK [CORPUS-FILE [OUTCOME]]
 # Scenarios:
 #   unreadable-picture  tmp400.bmp without read permission (as root: the program runs as nobody)
 #   directory-picture   tmp400.bmp is a directory
@@ -29,7 +29,7 @@ scenario="$1"
 program="$2"
 corpus_tool="$3"
 sample="$4"
-send_close="$5"
+send_request="$5"
 check="$6"
 corpus_file="${7:-}"
 outcome="${8:-}"
@@ -39,7 +39,7 @@ fail_context="$corpus_file"
 source "$(dirname "${BASH_SOURCE[0]}")/../gui/program_session.sh"
 
 close_and_expect_success() {
-  "$send_close" "$1"
+  "$send_request" delete "$1"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"
 }
