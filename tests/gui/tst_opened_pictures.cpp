@@ -35,12 +35,6 @@ namespace waves {
 
 namespace {
 
-/// A millisecond counter that never moves.
-class StillClock final : public TickClock {
-public:
-    std::uint32_t milliseconds() override { return 0; }
-};
-
 /// The first grid pixels where the screen and the driver's PNG differ, said in words; empty when none do.
 QString differences(const QImage &shown, const QImage &dumped)
 {

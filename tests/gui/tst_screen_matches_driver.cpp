@@ -34,12 +34,6 @@ namespace waves {
 
 namespace {
 
-/// A millisecond counter that never moves: the readout always says 0.
-class StillClock final : public TickClock {
-public:
-    std::uint32_t milliseconds() override { return 0; }
-};
-
 /// One thing the user or the timer does in the session.
 struct SessionStep {
     enum class Kind { Move, Press, Release, Tick, Rain, Viscosity, Distortion, WallToggle, Reset, Random };

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -31,6 +32,12 @@ QImage shownOnScreen(QWidget &widget);
 /// Drags the local file onto the widget and drops it there, through Qt's drag and drop events as the window
 /// system delivers them: entering, moving, dropping. True when the widget accepted the drop.
 bool dropFile(QWidget &target, const QString &path);
+
+/// A millisecond counter that never moves: the readout always says 0, and nothing depends on wall-clock time.
+class StillClock final : public TickClock {
+public:
+    std::uint32_t milliseconds() override { return 0; }
+};
 
 /// Makes a folder the current one while it lives, and the one before it current again when it goes.
 class CurrentFolder {

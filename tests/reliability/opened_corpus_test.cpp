@@ -63,10 +63,7 @@ TEST_P(OpenedCorpus, OpensAsItsContentSaysOrIsRefusedWithTheReason)
 {
     const CorpusEntry &entry = GetParam();
     const std::string path = s_folder->fileOf(entry);
-    std::vector<const std::vector<std::uint8_t> *> sources = {nullptr};
-    if (!entry.directory)
-        sources.push_back(&entry.bytes);
-    for (const std::vector<std::uint8_t> *bytes : sources) {
+    for (const std::vector<std::uint8_t> *bytes : sourcesOf(entry)) {
         SCOPED_TRACE(bytes ? "from bytes" : "from the file");
         std::string message;
         const std::optional<PictureSurface> surface = tryOpen(path, bytes, message);
