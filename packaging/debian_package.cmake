@@ -29,8 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 # Plugins that no link shows, each with the Debian package that holds it: Qt's SVG icon engine, which draws the
-# window icon, and Qt's readers of WebP and TIFF pictures, which the programs open.
-set(plugins "iconengines/libqsvgicon.so|the windows show no icon"
+# SVG icons of the desktop's icon theme (the picture dialog's among them; the window icon is compiled in as
+# bitmaps), and Qt's readers of WebP and TIFF pictures, which the programs open.
+set(plugins "iconengines/libqsvgicon.so|the icon theme's SVG icons are not shown"
             "imageformats/libqwebp.so|WebP pictures cannot be opened"
             "imageformats/libqtiff.so|TIFF pictures cannot be opened")
 set(WAVES_PLUGIN_PACKAGES "")
