@@ -569,6 +569,17 @@ TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
 
 const float kLargest = std::numeric_limits<float>::max();
 
+/// The first cell with its margins, x and y -1..5, at one height: every difference there is 0, so only the shade
+/// says whether the fast path holds.
+std::vector<HeightEdit> plateauOverTheFirstCell(float height)
+{
+    std::vector<HeightEdit> edits;
+    for (int x = -1; x <= 5; ++x)
+        for (int y = -1; y <= 5; ++y)
+            edits.push_back({x, y, height});
+    return edits;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusualFrames,
     ::testing::Combine(
@@ -580,6 +591,11 @@ INSTANTIATE_TEST_SUITE_P(
             // Shade 18000 and 16384: beyond the fast range, still 16-bit values.
             UnusualFrameCase{"lagoon_large_heights", Variant::Lagoon, 20, true, false, {{12, 17, 20000.0f}, {300, 300, 18204.5f}}, false},
             UnusualFrameCase{"shallows_large_heights", Variant::Shallows, 0, true, false, {{12, 17, 20000.0f}, {300, 300, 18204.5f}}, false},
+            // A shade of 36000 leaves 16 bits, offsets of 0 or not.
+            UnusualFrameCase{"lagoon_plateau_past_the_shade_range", Variant::Lagoon, 20, true, false,
+                             plateauOverTheFirstCell(40000.0f), true},
+            UnusualFrameCase{"shallows_plateau_past_the_shade_range", Variant::Shallows, 0, true, false,
+                             plateauOverTheFirstCell(40000.0f), true},
             UnusualFrameCase{"lagoon_largest_float", Variant::Lagoon, 20, true, false, {{200, 3, kLargest}}, true},
             UnusualFrameCase{"shallows_largest_float", Variant::Shallows, 0, true, false, {{200, 3, kLargest}}, true},
             // Differences of -2048 (in the fast range), 2048 (at the table's edge) and 2049 (beyond it).
