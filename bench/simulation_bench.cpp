@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <utility>
-
 namespace waves {
 namespace {
 
@@ -22,7 +20,7 @@ void BM_SimulateMesh(benchmark::State &state)
     std::int64_t steps = 0;
     for (auto _ : state) {
         water.simulateMesh();
-        benchmark::DoNotOptimize(std::as_const(water).heightMap().column(0));
+        benchmark::DoNotOptimize(water.heightMap().column(0));
         benchmark::ClobberMemory();
         if (++steps % kStepsBeforeRestore == 0) {
             state.PauseTiming();
@@ -41,7 +39,7 @@ void BM_SimulateCalmMesh(benchmark::State &state)
     WaterModel &water = scene.water();
     for (auto _ : state) {
         water.simulateMesh();
-        benchmark::DoNotOptimize(std::as_const(water).heightMap().column(0));
+        benchmark::DoNotOptimize(water.heightMap().column(0));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSimulatedNodes);

@@ -62,15 +62,18 @@ public:
     Mesh &mesh() { return m_mesh; }
     /// The coarse mesh, read only.
     const Mesh &mesh() const { return m_mesh; }
-    /// The per-pixel heights, for scenes that set them directly. The next simulation step rebuilds the map, so
-    /// each write goes through a reference asked for after the last step.
-    HeightMap &heightMap()
+    /// The per-pixel heights that the frame and the graphs are drawn from; reading them changes nothing.
+    const HeightMap &heightMap() const { return m_heightMap; }
+    /// Sets the height of pixel (x, y) of the height map, both -2..401, for scenes that set the map directly. The
+    /// next simulation step rebuilds the whole map from the mesh, over every such write.
+    void setHeightMapHeight(int x, int y, float height)
     {
         m_heightMapFollowsMesh = false;
-        return m_heightMap;
+        m_heightMap(x, y).height = height;
     }
-    /// The per-pixel heights that the frame and the graphs are drawn from.
-    const HeightMap &heightMap() const { return m_heightMap; }
+    /// How many times the height map has been built from the mesh: a step that finds the map already holding what
+    /// it would write leaves the count.
+    std::uint64_t heightMapBuilds() const { return m_heightMapBuilds; }
 
     /// Factor of every new velocity, 0..0.99.
     float damping() const { return m_damping; }
@@ -111,6 +114,8 @@ private:
         std::vector<std::uint32_t>(static_cast<std::size_t>(kInterpolatedNodes) * kInterpolatedNodes);
     /// The height map holds the interpolation of m_interpolatedHeights and nothing else has written to it.
     bool m_heightMapFollowsMesh = false;
+    /// Times the height map has been built from the mesh.
+    std::uint64_t m_heightMapBuilds = 0;
     float m_damping = 0.0f;
     std::int16_t m_wallMode = kFalse16;
     std::int16_t m_mouseDown = kFalse16;

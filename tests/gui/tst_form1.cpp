@@ -86,11 +86,6 @@ QRgb pixelOf(const QImage &image, const QWidget &widget, int x, int y)
     return image.pixel(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
 }
 
-QRgb shownPixel(QWidget &widget, int x, int y)
-{
-    return pixelOf(shown(widget), widget, x, y);
-}
-
 /// A frame clock that cannot be read: every reading raises a run-time error.
 class BrokenClock final : public TickClock {
 public:
@@ -522,15 +517,16 @@ private slots:
 
     void graphsArePlotted()
     {
-        auto form = loadedForm(Variant::Lagoon);
+        // Read as the X server holds the boxes: a repaint that never comes would leave the plot before.
+        auto form = m_pictures.startedForm(Variant::Lagoon, m_random, m_clock, true);
         QVERIFY(form);
         auto *rowGraph = control<GraphBox>(*form, "Picture2");
         auto *columnGraph = control<GraphBox>(*form, "Picture3");
         const QRgb background = form->palette().color(QPalette::Window).rgb();
-        QCOMPARE(shownPixel(*rowGraph, 0, 0), background);
+        QCOMPARE(pixelOf(shownOnScreen(*rowGraph), *rowGraph, 0, 0), background);
         form->tick();
-        QImage rowShown = shown(*rowGraph);
-        QImage columnShown = shown(*columnGraph);
+        QImage rowShown = shownOnScreen(*rowGraph);
+        QImage columnShown = shownOnScreen(*columnGraph);
         // A flat surface plots line 25 of the row graph and column 25 of the column graph, nothing else.
         for (int i = 0; i < 399; ++i) {
             for (int v = 0; v < 50; ++v) {
@@ -545,8 +541,8 @@ private slots:
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 210));
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 210));
         form->tick();
-        rowShown = shown(*rowGraph);
-        columnShown = shown(*columnGraph);
+        rowShown = shownOnScreen(*rowGraph);
+        columnShown = shownOnScreen(*columnGraph);
         const HeightMap &heights = form->model().water().heightMap();
         QVERIFY(graphPosition(heights(200, 210).height) < 25);
         for (int i = 0; i < 399; ++i) {

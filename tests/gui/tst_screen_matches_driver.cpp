@@ -1,9 +1,10 @@
-// The moving water on screen against the replay driver: one scripted session of pointer strokes (moves with the
+// The moving water on screen against the replay driver: scripted sessions of pointer strokes (moves with the
 // button held, inside the view and beyond it), rain, "Wall Toggle", "RESET" and both sliders, played in a real
 // Form1 under Xvfb with Mesa's OpenGL and, line for line, by the driver's in-process session. After every tick
-// the view as the X server shows it must be, pixel for pixel, the driver's view raster: every frame of the
-// session, full, calm and partial alike. Nothing depends on wall-clock time: the clock stands still, the ticks
-// are called with the timer stopped and rain comes from the values that the script queues.
+// the view as the X server shows it must be, pixel for pixel, the driver's view raster, and both graph boxes what
+// the driver's `dump graphs` plots: every frame of the session, full, calm and partial alike. Nothing depends on
+// wall-clock time: the clock stands still, the ticks are called with the timer stopped and rain comes from the
+// values that the script queues.
 
 // Mouse events go through the window as the X server's would: the widget under the pointer, the implicit grab.
 #define QTEST_QPA_MOUSE_HANDLING
@@ -17,12 +18,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
 #include <bit>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,12 +33,6 @@ Q_DECLARE_METATYPE(waves::Variant)
 namespace waves {
 
 namespace {
-
-/// A millisecond counter that never moves: the readout always says 0.
-class StillClock final : public TickClock {
-public:
-    std::uint32_t milliseconds() override { return 0; }
-};
 
 /// One thing the user or the timer does in the session.
 struct SessionStep {
@@ -232,15 +227,16 @@ void playInWindow(const SessionStep &step, Form1 &form, QueuedRandomSource &rand
     }
 }
 
-/// The view's pixels as the X server holds them, once the repaint that the tick asked for has been done.
-QImage viewOnScreen(QWidget &form, QWidget &view)
+/// The raster as an image, one image pixel per grid pixel.
+QImage imageOf(const ViewRaster &raster)
 {
-    QCoreApplication::processEvents();
-    const QPoint origin = view.mapTo(&form, QPoint(0, 0));
-    return form.screen()
-        ->grabWindow(form.winId(), origin.x(), origin.y(), view.width(), view.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
+    for (int y = 0; y < kViewSide; ++y)
+        for (int x = 0; x < kViewSide; ++x) {
+            const ViewPixel pixel = raster.pixel(x, y);
+            image.setPixel(x, y, qRgb(pixel.red, pixel.green, pixel.blue));
+        }
+    return image;
 }
 
 QString pixelText(QPoint pixel)
@@ -248,19 +244,18 @@ QString pixelText(QPoint pixel)
     return QStringLiteral("(%1, %2)").arg(pixel.x()).arg(pixel.y());
 }
 
-/// The grid pixels where the shown view is not the raster: each grid pixel must fill its whole square of
-/// ratio x ratio device pixels with the raster's colour.
-QList<QPoint> differences(const QImage &shown, int ratio, const ViewRaster &expected)
+/// The pixels where the shown image is not the expected one, which it must be ratio times as large as: each
+/// expected pixel fills its whole square of ratio x ratio shown pixels with its colour.
+QList<QPoint> differences(const QImage &shown, int ratio, const QImage &expected)
 {
     QList<QPoint> wrong;
-    for (int y = 0; y < kViewSide; ++y) {
-        for (int x = 0; x < kViewSide; ++x) {
-            const ViewPixel pixel = expected.pixel(x, y);
-            const QRgb colour = qRgb(pixel.red, pixel.green, pixel.blue);
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb colour = expected.pixel(x, y) & 0xffffff;
             bool same = true;
             for (int dy = 0; dy < ratio && same; ++dy)
                 for (int dx = 0; dx < ratio && same; ++dx)
-                    same = (shown.pixel(x * ratio + dx, y * ratio + dy) & 0xffffff) == (colour & 0xffffff);
+                    same = (shown.pixel(x * ratio + dx, y * ratio + dy) & 0xffffff) == colour;
             if (!same)
                 wrong << QPoint(x, y);
         }
@@ -268,30 +263,70 @@ QList<QPoint> differences(const QImage &shown, int ratio, const ViewRaster &expe
     return wrong;
 }
 
-/// The grid pixels where two rasters differ.
-QList<QPoint> differences(const ViewRaster &a, const ViewRaster &b)
-{
-    QList<QPoint> wrong;
-    for (int y = 0; y < kViewSide; ++y)
-        for (int x = 0; x < kViewSide; ++x)
-            if (!(a.pixel(x, y) == b.pixel(x, y)))
-                wrong << QPoint(x, y);
-    return wrong;
-}
-
-QString describe(const QList<QPoint> &pixels, const QImage &shown, int ratio, const ViewRaster &expected)
+QString describe(const QList<QPoint> &pixels, const QImage &shown, int ratio, const QImage &expected)
 {
     QStringList lines;
     for (qsizetype i = 0; i < pixels.size() && i < 8; ++i) {
         const QPoint p = pixels[i];
-        const ViewPixel e = expected.pixel(p.x(), p.y());
-        lines << QStringLiteral("%1 shows %2, the driver has %3, %4, %5")
-                     .arg(pixelText(p), QString::number(shown.pixel(p.x() * ratio, p.y() * ratio) & 0xffffff, 16))
-                     .arg(e.red)
-                     .arg(e.green)
-                     .arg(e.blue);
+        lines << QStringLiteral("%1 shows %2, the driver has %3")
+                     .arg(pixelText(p), QString::number(shown.pixel(p.x() * ratio, p.y() * ratio) & 0xffffff, 16),
+                          QString::number(expected.pixel(p) & 0xffffff, 16));
     }
-    return QStringLiteral("%1 grid pixels differ; first: %2").arg(pixels.size()).arg(lines.join(QStringLiteral("; ")));
+    return QStringLiteral("%1 pixels differ; first: %2").arg(pixels.size()).arg(lines.join(QStringLiteral("; ")));
+}
+
+/// The plotted positions of both graphs, in plotting order.
+struct PlottedGraphs {
+    std::vector<int> row;
+    std::vector<int> column;
+};
+
+/// The positions on a line of a graphs dump after its first word; none when the line starts with another word or
+/// holds anything but integers after it.
+std::optional<std::vector<int>> positionsOn(const std::string &line, const std::string &word)
+{
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first != word)
+        return std::nullopt;
+    std::vector<int> positions;
+    for (int v = 0; words >> v;)
+        positions.push_back(v);
+    if (!words.eof())
+        return std::nullopt;
+    return positions;
+}
+
+/// The driver's graphs as its `dump graphs` writes them to dumps, which are emptied first; none when what it wrote
+/// is not a graphs dump.
+std::optional<PlottedGraphs> dumpedGraphs(ReplaySession &driver, std::ostringstream &dumps)
+{
+    dumps.str({});
+    driver.execute("dump graphs");
+    std::istringstream text(dumps.str());
+    std::string heading, rowLine, columnLine;
+    if (!std::getline(text, heading) || heading != "graphs" || !std::getline(text, rowLine) ||
+        !std::getline(text, columnLine))
+        return std::nullopt;
+    std::optional<std::vector<int>> row = positionsOn(rowLine, "row");
+    std::optional<std::vector<int>> column = positionsOn(columnLine, "column");
+    if (!row || !column)
+        return std::nullopt;
+    return PlottedGraphs{std::move(*row), std::move(*column)};
+}
+
+/// What a graph box shows for its plotted positions: its background, and black on the pixel of each sample that
+/// lies inside it. The row graph puts sample i on (i, v), the column graph on (v, i).
+QImage plottedBox(const QWidget &box, const std::vector<int> &positions, Qt::Orientation along)
+{
+    QImage image(box.size(), QImage::Format_RGB32);
+    image.fill(box.palette().color(QPalette::Window).rgb());
+    for (int i = 0; i < static_cast<int>(positions.size()); ++i) {
+        const QPoint pixel = along == Qt::Horizontal ? QPoint(i, positions[i]) : QPoint(positions[i], i);
+        if (image.rect().contains(pixel))
+            image.setPixel(pixel, qRgb(0, 0, 0));
+    }
+    return image;
 }
 
 /// The point moved by dx, dy grid pixels, its position computed as the renderer computes one.
@@ -319,6 +354,97 @@ class ScreenMatchesDriverTest : public QObject {
 private:
     StartUpFolder m_pictures{scenePicture()};
 
+    /// A window and a replay driver started side by side on the scene picture: rain for both from one queue that the
+    /// session fills, the clock standing still, the driver's dumps kept.
+    struct SideBySide {
+        QueuedRandomSource random;
+        StillClock clock;
+        std::ostringstream dumps;
+        std::unique_ptr<Form1> form;
+        std::unique_ptr<ReplaySession> driver;
+        QWidget *view = nullptr;
+    };
+
+    /// Both started, the window on screen; form is null when the window could not start or show.
+    std::unique_ptr<SideBySide> startedSideBySide(Variant variant) const
+    {
+        auto both = std::make_unique<SideBySide>();
+        both->form = m_pictures.startedForm(variant, both->random, both->clock, true);
+        if (both->form) {
+            both->driver = m_pictures.startedDriver(variant, both->dumps);
+            both->view = both->form->findChild<QWidget *>(QStringLiteral("Picture1"));
+        }
+        return both;
+    }
+
+    /// How many frames of each kind a session drew.
+    struct FrameCounts {
+        int ticks = 0;
+        int full = 0;
+        int calm = 0;
+        int partial = 0;
+    };
+
+    /// Plays the session in a window and in the driver, and after every tick compares the readouts, the view and
+    /// both graph boxes as the X server shows them with the driver's label, view raster and `dump graphs`.
+    void playComparingEveryTick(Variant variant, const std::vector<SessionStep> &steps, FrameCounts &counts)
+    {
+        const std::unique_ptr<SideBySide> both = startedSideBySide(variant);
+        QVERIFY(both->form);
+        auto &[random, clock, dumps, form, driver, view] = *both;
+        QWidget *rowGraph = form->findChild<QWidget *>(QStringLiteral("Picture2"));
+        QWidget *columnGraph = form->findChild<QWidget *>(QStringLiteral("Picture3"));
+        auto *label2 = form->findChild<QLabel *>(QStringLiteral("Label2"));
+        auto *label3 = form->findChild<QLabel *>(QStringLiteral("Label3"));
+        const int ratio = wholeRatio(*view);
+        QVERIFY2(ratio > 0, "the screen's scale gives grid pixels parts of device pixels");
+        const auto matches = [&](const QString &where, QWidget &widget, const QImage &expected) {
+            const QImage shown = shownOnScreen(widget);
+            if (shown.size() != expected.size() * ratio)
+                return where + QStringLiteral(": %1 is %2 x %3 device pixels on screen")
+                                   .arg(widget.objectName())
+                                   .arg(shown.width())
+                                   .arg(shown.height());
+            const QList<QPoint> wrong = differences(shown, ratio, expected);
+            if (wrong.isEmpty())
+                return QString();
+            return where + QStringLiteral(", ") + widget.objectName() + QStringLiteral(": ") +
+                   describe(wrong, shown, ratio, expected);
+        };
+
+        int lineNumber = 0;
+        for (const SessionStep &step : steps) {
+            const std::string line = scriptLine(step);
+            ++lineNumber;
+            playInWindow(step, *form, random);
+            driver->execute(line);
+            if (step.kind != SessionStep::Kind::Tick)
+                continue;
+            ++counts.ticks;
+            const QString where = QStringLiteral("tick %1 (script line %2)").arg(counts.ticks).arg(lineNumber);
+            const QString drawn = QString::fromStdString(driver->model().label3());
+            QVERIFY2(label3->text() == drawn, qPrintable(where + QStringLiteral(": Label3 shows ") + label3->text() +
+                                                          QStringLiteral(", the driver drew ") + drawn));
+            QCOMPARE(label2->text(), QStringLiteral("D: 0\r\nS: 0"));
+            counts.full += drawn == QLatin1String("156025");
+            counts.calm += drawn == QLatin1String("3925");
+            counts.partial += drawn != QLatin1String("156025") && drawn != QLatin1String("3925");
+            const QString viewWrong = matches(where, *view, imageOf(driver->view()));
+            QVERIFY2(viewWrong.isEmpty(), qPrintable(viewWrong));
+            const std::optional<PlottedGraphs> graphs = dumpedGraphs(*driver, dumps);
+            QVERIFY2(graphs, qPrintable(where + QStringLiteral(": the driver's graphs dump reads ") +
+                                        QString::fromStdString(dumps.str())));
+            QCOMPARE(graphs->row.size(), std::size_t{kViewSide});
+            QCOMPARE(graphs->column.size(), std::size_t{kViewSide});
+            const QString rowWrong = matches(where, *rowGraph, plottedBox(*rowGraph, graphs->row, Qt::Horizontal));
+            QVERIFY2(rowWrong.isEmpty(), qPrintable(rowWrong));
+            const QString columnWrong =
+                matches(where, *columnGraph, plottedBox(*columnGraph, graphs->column, Qt::Vertical));
+            QVERIFY2(columnWrong.isEmpty(), qPrintable(columnWrong));
+        }
+        QCOMPARE(random.size(), std::size_t{0});
+    }
+
 private slots:
     void initTestCase()
     {
@@ -336,52 +462,49 @@ private slots:
                     << variant << longSession;
     }
 
-    // Every frame of the session on screen is the driver's view, and the session has frames of every kind.
+    // Every frame of the session on screen, with both graphs, is the driver's, and the session has frames of every
+    // kind.
     void screenShowsTheDriversView()
     {
         QFETCH(Variant, variant);
         QFETCH(bool, longSession);
-        QueuedRandomSource random;
-        StillClock clock;
-        auto form = m_pictures.startedForm(variant, random, clock, true);
-        QVERIFY(form);
-        std::ostringstream dumps;
-        auto driver = m_pictures.startedDriver(variant, dumps);
-        QWidget *view = form->findChild<QWidget *>(QStringLiteral("Picture1"));
-        auto *label2 = form->findChild<QLabel *>(QStringLiteral("Label2"));
-        auto *label3 = form->findChild<QLabel *>(QStringLiteral("Label3"));
-        const int ratio = wholeRatio(*view);
-        QVERIFY2(ratio > 0, "the screen's scale gives grid pixels parts of device pixels");
+        FrameCounts counts;
+        playComparingEveryTick(variant, makeSession(variant, longSession), counts);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("%d ticks: %d full frames, %d calm, %d partial", counts.ticks, counts.full, counts.calm, counts.partial);
+        QVERIFY(counts.ticks >= (longSession ? 200 : 40));
+        QVERIFY(counts.full >= 2);
+        QVERIFY(counts.calm >= 5);
+        QVERIFY(counts.partial >= (longSession ? 100 : 20));
+    }
 
-        int ticks = 0, full = 0, calm = 0, partial = 0;
-        int lineNumber = 0;
-        for (const SessionStep &step : makeSession(variant, longSession)) {
-            const std::string line = scriptLine(step);
-            ++lineNumber;
-            playInWindow(step, *form, random);
-            driver->execute(line);
-            if (step.kind != SessionStep::Kind::Tick)
-                continue;
-            ++ticks;
-            const QString where = QStringLiteral("tick %1 (script line %2)").arg(ticks).arg(lineNumber);
-            const QString drawn = QString::fromStdString(driver->model().label3());
-            QVERIFY2(label3->text() == drawn, qPrintable(where + QStringLiteral(": Label3 shows ") + label3->text() +
-                                                          QStringLiteral(", the driver drew ") + drawn));
-            QCOMPARE(label2->text(), QStringLiteral("D: 0\r\nS: 0"));
-            full += drawn == QLatin1String("156025");
-            calm += drawn == QLatin1String("3925");
-            partial += drawn != QLatin1String("156025") && drawn != QLatin1String("3925");
-            const QImage shown = viewOnScreen(*form, *view);
-            QCOMPARE(shown.size(), QSize(kViewSide * ratio, kViewSide * ratio));
-            const QList<QPoint> wrong = differences(shown, ratio, driver->view());
-            QVERIFY2(wrong.isEmpty(), qPrintable(where + QStringLiteral(": ") + describe(wrong, shown, ratio, driver->view())));
-        }
-        QCOMPARE(random.size(), std::size_t{0});
-        qInfo("%d ticks: %d full frames, %d calm, %d partial", ticks, full, calm, partial);
-        QVERIFY(ticks >= (longSession ? 200 : 40));
-        QVERIFY(full >= 2);
-        QVERIFY(calm >= 5);
-        QVERIFY(partial >= (longSession ? 100 : 20));
+    // A frame that draws more cells than the view's canvas compares draws the last ones without knowing their
+    // colours: a cell shown in one colour, drawn past the limit in another, then drawn in the first colour again
+    // must show the first. Cell column 78 is drawn in every frame and last: a dent there, frozen by the highest
+    // viscosity, is compared in a frame of few cells once the height map holds it, drawn past the limit under a
+    // stronger distortion in the frame of a zig-zag over the rest of the view, then drawn in its first colours
+    // again in calm frames once the distortion is back, with no other cell near it changing.
+    void cellsPastTheComparedLimitAreNotLeftStale()
+    {
+        SessionBuilder session(Variant::Lagoon, 1);
+        session.ticks(1);
+        session.press({392, 202});
+        session.release();
+        session.viscosity(100);
+        session.ticks(2);
+        session.distortion(50);
+        // Ten legs from side to side, clear of the dent: some 2800 cells in one frame.
+        std::vector<QPoint> zigZag;
+        for (int corner = 0; corner <= 10; ++corner)
+            zigZag.emplace_back(corner % 2 == 0 ? 20 : 360, 20 + 37 * corner);
+        const int noTickDuringTheStroke = 1000;
+        session.stroke(path(zigZag, 40), noTickDuringTheStroke);
+        session.ticks(1);
+        session.distortion(20);
+        session.ticks(3);
+        FrameCounts counts;
+        playComparingEveryTick(Variant::Lagoon, std::move(session).steps(), counts);
     }
 
     // The comparison sees a single point moved by one pixel: against a driver view whose frame had one point
@@ -403,13 +526,9 @@ private slots:
         QFETCH(Variant, variant);
         QFETCH(int, dx);
         QFETCH(int, dy);
-        QueuedRandomSource random;
-        StillClock clock;
-        auto form = m_pictures.startedForm(variant, random, clock, true);
-        QVERIFY(form);
-        std::ostringstream dumps;
-        auto driver = m_pictures.startedDriver(variant, dumps);
-        QWidget *view = form->findChild<QWidget *>(QStringLiteral("Picture1"));
+        const std::unique_ptr<SideBySide> both = startedSideBySide(variant);
+        QVERIFY(both->form);
+        auto &[random, clock, dumps, form, driver, view] = *both;
         const int ratio = wholeRatio(*view);
         QVERIFY(ratio > 0);
 
@@ -431,8 +550,9 @@ private slots:
         }
         const std::span<const FramePoint> frame = driver->frame();
         QVERIFY(frame.size() > 3925u && frame.size() < 156025u);
-        const QImage shown = viewOnScreen(*form, *view);
-        QVERIFY(differences(shown, ratio, driver->view()).isEmpty());
+        const QImage shown = shownOnScreen(*view);
+        const QImage driverView = imageOf(driver->view());
+        QVERIFY(differences(shown, ratio, driverView).isEmpty());
 
         // The first point, from the middle of the frame on, that shows where it was moved to: no later point of the
         // frame covers it there, and its colour is not the one the pixel has anyway.
@@ -442,12 +562,13 @@ private slots:
             perturbed[i] = movedBy(perturbed[i], dx, dy);
             ViewRaster expected = before;
             expected.paint(perturbed);
-            const QList<QPoint> changed = differences(expected, driver->view());
+            const QImage expectedImage = imageOf(expected);
+            const QList<QPoint> changed = differences(expectedImage, 1, driverView);
             int x = 0, y = 0;
             QVERIFY(pixelOfPoint(perturbed[i], x, y));
             if (!changed.contains(QPoint(x, y)))
                 continue;
-            QCOMPARE(differences(shown, ratio, expected), changed);
+            QCOMPARE(differences(shown, ratio, expectedImage), changed);
             qInfo("point %zu of %zu moved to %s: %lld pixels reported", i, frame.size(), qPrintable(pixelText(QPoint(x, y))),
                   static_cast<long long>(changed.size()));
             return;

@@ -159,6 +159,24 @@ TEST(ReplaySession, PngDumpHoldsTheViewPixelForPixel)
     EXPECT_EQ(session.view().pixel(50, 50), (ViewPixel{90, 90, 90})) << "node (10, 10): shade 90 on black";
 }
 
+// Dumping the height map reads it and nothing more: on calm water the steps after a dump still find the map
+// holding what they would build and build nothing.
+TEST(ReplaySession, HeightMapDumpKeepsTheMapsReuse)
+{
+    std::ostringstream out;
+    ReplaySession session(Variant::Lagoon, out);
+    for (const char *line : {"start", "tick", "tick"})
+        session.execute(line);
+    const std::uint64_t built = session.model().water().heightMapBuilds();
+    EXPECT_GE(built, 1u);
+    for (int round = 0; round < 3; ++round) {
+        session.execute("dump heightmap");
+        session.execute("tick");
+        EXPECT_EQ(session.model().water().heightMapBuilds(), built) << "round " << round;
+    }
+    EXPECT_EQ(out.str().substr(0, 10), "heightmap\n");
+}
+
 // Every command and dump, given arguments it does not take, says what it takes; nothing has run.
 TEST(ReplaySession, EveryCommandSaysWhatItTakes)
 {

@@ -138,7 +138,7 @@ TEST_F(NodeRules, InitMeshKeepsWallsAndResetRemovesThemButNotTheOuterRows)
     water.mesh()(81, 20).height = -80.0f;
     water.mesh()(0, 20).height = -80.0f;
     water.mesh()(79, 20).height = -80.0f;
-    water.heightMap()(123, 321).height = 5.0f;
+    water.setHeightMapHeight(123, 321, 5.0f);
 
     water.initMesh();
     EXPECT_EQ(water.mesh()(3, 4).wall, kTrue16);
