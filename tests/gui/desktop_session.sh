@@ -79,7 +79,8 @@ openbox)
   # Openbox's own settings, so that nothing of this machine's changes the test.
   config="$work/openbox.xml"
   echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$config"
-  openbox --sm-disable --config-file "$config" >"$desktop_log" 2>&1 &
+  # Each desktop dies with this script, even when a time-out kills the script before its clean-up runs.
+  setpriv --pdeathsig KILL openbox --sm-disable --config-file "$config" >"$desktop_log" 2>&1 &
   desktop_pid=$!
   # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root window.
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -138,7 +139,7 @@ weston)
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   # Its output is smaller than the X screen, so that the pointer can leave it (see pointer_to); no idle time
   # out, which would lock the screen.
-  weston --backend=x11-backend.so --use-pixman --width=1000 --height=740 --socket=waves-test --idle-time=0 \
+  setpriv --pdeathsig KILL weston --backend=x11-backend.so --use-pixman --width=1000 --height=740 --socket=waves-test --idle-time=0 \
     --no-config --log="$desktop_log" >/dev/null 2>&1 &
   desktop_pid=$!
   compositor_running() { [ -S "$XDG_RUNTIME_DIR/waves-test" ]; }
