@@ -77,12 +77,6 @@ QCheckBox *addCheckBox(QWidget *form, const QString &name, const QString &captio
     return box;
 }
 
-int clientHeight(Variant variant)
-{
-    constexpr int kLagoonHeight = 549;
-    return hasDistortion(variant) ? kLagoonHeight : kLagoonHeight - kDistortionRowHeight;
-}
-
 QPushButton *addButton(QWidget *form, const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *button = new QPushButton(caption, form);
@@ -93,6 +87,12 @@ QPushButton *addButton(QWidget *form, const QString &name, const QString &captio
 }
 
 } // namespace
+
+int Form1::clientHeight(Variant variant)
+{
+    constexpr int kLagoonHeight = 549;
+    return hasDistortion(variant) ? kLagoonHeight : kLagoonHeight - kDistortionRowHeight;
+}
 
 // A caption and a close box and nothing else: without the minimise and maximise hints the window asks X11 window
 // managers for neither action, and its equal smallest and largest sizes tell them and Wayland compositors that it

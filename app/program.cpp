@@ -4,6 +4,7 @@
 #include "app/error_report.h"
 #include "app/exposure_watch.h"
 #include "app/form1.h"
+#include "app/heap_top.h"
 #include "app/identity.h"
 #include "app/start_conditions.h"
 #include "app/steady_clock.h"
@@ -78,6 +79,7 @@ QString applicationName(Variant variant)
 
 int runProgram(int argc, char **argv, Variant variant)
 {
+    keepHeapTop();
     if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant)))
         return *status;
     // The programs take no command line: the toolkit gets the program's path alone, so that its own options

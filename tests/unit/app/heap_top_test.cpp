@@ -1,0 +1,63 @@
+#include "app/heap_top.h"
+#include "tests/support/address_sanitizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <unistd.h>
+
+namespace waves {
+namespace {
+
+// Where the C library's heap ends: it grows and trims the heap there.
+char *heapEnd()
+{
+    return static_cast<char *>(sbrk(0));
+}
+
+// A frame of every cell as the rasterizer takes it: 64 KiB blocks, some 19 MiB of them, one after another, each
+// written.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+constexpr std::size_t kFrameBytes = std::size_t{19} << 20;
+
+std::vector<void *> takeFrameBlocks()
+{
+    std::vector<void *> blocks;
+    for (std::size_t taken = 0; taken < kFrameBytes; taken += kBlockBytes) {
+        void *block = std::malloc(kBlockBytes);
+        if (!block)
+            break;
+        std::memset(block, 1, kBlockBytes);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+void freeBlocks(const std::vector<void *> &blocks)
+{
+    for (void *block : blocks)
+        std::free(block);
+}
+
+TEST(HeapTop, AFramesBlocksFreedAtTheTopStayForTheNextFrame)
+{
+    if (testing::underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
+    ASSERT_TRUE(keepHeapTop());
+    char *const start = heapEnd();
+    const std::vector<void *> first = takeFrameBlocks();
+    ASSERT_EQ(first.size() * kBlockBytes, kFrameBytes);
+    char *const grown = heapEnd();
+    ASSERT_GE(static_cast<std::size_t>(grown - start), kFrameBytes / 2) << "the blocks did not come from the heap's top";
+    freeBlocks(first);
+    EXPECT_GE(static_cast<std::size_t>(heapEnd() - start), kFrameBytes)
+        << "the freed blocks went back to the system: the next frame would fault every page in again";
+    const std::vector<void *> second = takeFrameBlocks();
+    EXPECT_LE(heapEnd(), grown) << "the next frame took more memory from the system";
+    freeBlocks(second);
+}
+
+} // namespace
+} // namespace waves
