@@ -1,12 +1,23 @@
 #include "app/heap_top.h"
 
 #include <climits>
+#include <cstdlib>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace waves {
+
+namespace {
+
+// The rasterizer's block size: below glibc's mapping threshold, so such blocks come from the heap's top.
+constexpr std::size_t kRasterizerBlock = std::size_t{64} << 10;
+// The smallest page size of the machines the programs run on: a store every so many bytes reaches every page.
+constexpr std::size_t kPageBytes = 4096;
+
+} // namespace
 
 bool keepHeapTop()
 {
@@ -19,6 +30,24 @@ bool keepHeapTop()
 #else
     return false;
 #endif
+}
+
+void faultInFullFrameHeap()
+{
+    std::vector<void *> blocks;
+    blocks.reserve(kFullFrameHeap / kRasterizerBlock);
+    for (std::size_t taken = 0; taken < kFullFrameHeap; taken += kRasterizerBlock) {
+        void *block = std::malloc(kRasterizerBlock);
+        if (!block)
+            break;
+        // A store on every page faults it in; through volatile, as stores to memory freed right after could
+        // otherwise be left out.
+        for (std::size_t page = 0; page < kRasterizerBlock; page += kPageBytes)
+            static_cast<volatile char *>(block)[page] = 0;
+        blocks.push_back(block);
+    }
+    for (void *block : blocks)
+        std::free(block);
 }
 
 } // namespace waves

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace waves {
@@ -17,10 +17,19 @@ char *heapEnd()
     return static_cast<char *>(sbrk(0));
 }
 
-// A frame of every cell as the rasterizer takes it: 64 KiB blocks, some 19 MiB of them, one after another, each
-// written.
+// Minor page faults of this process so far.
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A frame of every cell as the rasterizer takes it: 64 KiB blocks, kFullFrameHeap bytes of them, one after
+// another, every page of each written.
 constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-constexpr std::size_t kFrameBytes = std::size_t{19} << 20;
+constexpr std::size_t kFrameBytes = kFullFrameHeap;
+constexpr std::size_t kPageBytes = 4096;
 
 std::vector<void *> takeFrameBlocks()
 {
@@ -29,7 +38,8 @@ std::vector<void *> takeFrameBlocks()
         void *block = std::malloc(kBlockBytes);
         if (!block)
             break;
-        std::memset(block, 1, kBlockBytes);
+        for (std::size_t page = 0; page < kBlockBytes; page += kPageBytes)
+            static_cast<volatile char *>(block)[page] = 1;
         blocks.push_back(block);
     }
     return blocks;
@@ -57,6 +67,21 @@ TEST(HeapTop, AFramesBlocksFreedAtTheTopStayForTheNextFrame)
     const std::vector<void *> second = takeFrameBlocks();
     EXPECT_LE(heapEnd(), grown) << "the next frame took more memory from the system";
     freeBlocks(second);
+}
+
+TEST(HeapTop, AFirstFrameFindsItsMemoryFaultedInAlready)
+{
+    if (testing::underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
+    ASSERT_TRUE(keepHeapTop());
+    faultInFullFrameHeap();
+    const long before = minorPageFaults();
+    const std::vector<void *> frame = takeFrameBlocks();
+    const long faults = minorPageFaults() - before;
+    ASSERT_EQ(frame.size() * kBlockBytes, kFrameBytes);
+    freeBlocks(frame);
+    // Each page is written once: without the memory faulted in, every one of them faults.
+    EXPECT_LT(faults, static_cast<long>(kFrameBytes / kPageBytes / 20)) << faults << " page faults";
 }
 
 } // namespace
