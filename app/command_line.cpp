@@ -48,25 +48,37 @@ bool writeStandardOutput(std::string_view program, std::string_view what, const 
 
 CommandLine parseCommandLine(const std::vector<std::string_view> &arguments)
 {
+    std::vector<std::string_view> pictures;
+    bool optionsEnded = false;
     for (const std::string_view argument : arguments) {
-        if (argument == "--")
-            break;
-        if (argument.size() < 2 || argument.front() != '-')
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
             continue;
+        }
+        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            pictures.push_back(argument);
+            continue;
+        }
         if (argument == "--help" || argument == "-h")
-            return {CommandLine::Request::Help, {}};
+            return {CommandLine::Request::Help, {}, {}};
         if (argument == "--version")
-            return {CommandLine::Request::Version, {}};
-        return {CommandLine::Request::Unknown, std::string(argument)};
+            return {CommandLine::Request::Version, {}, {}};
+        return {CommandLine::Request::Unknown, std::string(argument), {}};
     }
-    return {};
+    if (pictures.size() > 1)
+        return {CommandLine::Request::SecondPicture, std::string(pictures[1]), {}};
+    CommandLine line;
+    if (!pictures.empty())
+        line.picture = std::string(pictures.front());
+    return line;
 }
 
 std::string usageText(std::string_view program, std::string_view readme)
 {
     const std::string name(program);
-    return "Usage: " + name + " [OPTION]\n" +
-           "Shows the picture tmp400.bmp of the current folder under moving water, in a window.\n"
+    return "Usage: " + name + " [OPTION] [PICTURE]\n" +
+           "Shows PICTURE under moving water, in a window: a BMP, PNG, JPEG, GIF, WebP or TIFF picture, scaled to\n"
+           "cover the view and cut to its middle. Without one, it shows the picture tmp400.bmp of the current folder.\n"
            "\n"
            "Options:\n"
            "  -h, --help     print this help and exit\n"
@@ -76,7 +88,8 @@ std::string usageText(std::string_view program, std::string_view readme)
            name + ") and the README,\n" + std::string(readme) + ".\n";
 }
 
-std::optional<int> answerCommandLine(int argc, char **argv, std::string_view program)
+std::optional<int> answerCommandLine(int argc, char **argv, std::string_view program,
+                                     std::optional<std::string> &picture)
 {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i)
@@ -84,12 +97,17 @@ std::optional<int> answerCommandLine(int argc, char **argv, std::string_view pro
     const CommandLine line = parseCommandLine(arguments);
     switch (line.request) {
     case CommandLine::Request::Run:
+        picture = line.picture;
         return std::nullopt;
     case CommandLine::Request::Help:
         return writeStandardOutput(program, "help", usageText(program, readmePath())) ? EXIT_SUCCESS : EXIT_FAILURE;
     case CommandLine::Request::Version:
         return writeStandardOutput(program, "version", std::string(program) + " " + kVersion + "\n") ? EXIT_SUCCESS
                                                                                                      : EXIT_FAILURE;
+    case CommandLine::Request::SecondPicture:
+        std::fprintf(stderr, "%.*s: shows one picture, and %s is a second; name one\n%s", int(program.size()),
+                     program.data(), quotedWord(line.unknownOption).c_str(), usageText(program, readmePath()).c_str());
+        return 2;
     case CommandLine::Request::Unknown:
         break;
     }

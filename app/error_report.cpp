@@ -30,6 +30,13 @@ void reportFatalError(const QString &text)
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
 }
 
+void reportRefusedPicture(QWidget *parent, const QString &text)
+{
+    writeToStandardError(text);
+    if (windowsCanBeSeen())
+        QMessageBox::warning(parent, QCoreApplication::applicationName(), text);
+}
+
 void reportNoOpenGL()
 {
     writeToStandardError(QStringLiteral(

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QMessageBox;
+class QWidget;
 
 namespace waves {
 
@@ -16,6 +17,11 @@ void writeToStandardError(const QString &text);
 /// Reports an error that ends the program: the text on standard error, after the application's name, and
 /// where windows can be seen also in a message box titled with that name, waited on until it is dismissed.
 void reportFatalError(const QString &text);
+
+/// Reports a picture that cannot be opened while the program runs: the text on standard error, after the
+/// application's name, and where windows can be seen in a warning box over parent, waited on until it is
+/// dismissed.
+void reportRefusedPicture(QWidget *parent, const QString &text);
 
 /// Reports that the view got no OpenGL context: a line on standard error saying what is needed, and where
 /// windows can be seen the "Error" box, waited on until it is dismissed.

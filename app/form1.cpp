@@ -10,10 +10,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
 
 #include <cstdlib>
 
@@ -78,6 +85,14 @@ QCheckBox *addCheckBox(QWidget *form, const QString &name, const QString &captio
     return box;
 }
 
+// The one local file that a drag carries, or an empty string when it carries anything else.
+QString draggedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
 QPushButton *addButton(QWidget *form, const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *button = new QPushButton(caption, form);
@@ -107,8 +122,10 @@ Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *p
     setFixedSize(kClientWidth, clientHeight(variant));
     new FixedSizeKeeper(*this);
     m_timer1.setInterval(kTimerInterval);
+    setAcceptDrops(true);
     createControls();
     connectControls();
+    showWallMode();
 }
 
 Form1::~Form1() = default;
@@ -165,8 +182,12 @@ void Form1::connectControls()
         });
     }
     connect(m_command1, &QPushButton::clicked, this, [this] { guarded("\"RESET\"", [&] { m_model.resetClicked(); }); });
-    connect(m_command2, &QPushButton::clicked, this,
-            [this] { guarded("\"Wall Toggle\"", [&] { m_model.wallToggleClicked(); }); });
+    connect(m_command2, &QPushButton::clicked, this, [this] {
+        guarded("\"Wall Toggle\"", [&] {
+            m_model.wallToggleClicked();
+            showWallMode();
+        });
+    });
     connect(m_picture1, &Picture1View::pointerPressed, this, [this](QPointF position) {
         guarded("a pointer press", [&] { m_model.pointerPressed(float(position.x()), float(position.y())); });
     });
@@ -176,6 +197,61 @@ void Form1::connectControls()
     connect(m_picture1, &Picture1View::pointerReleased, this,
             [this] { guarded("a pointer release", [&] { m_model.pointerReleased(); }); });
     connect(&m_timer1, &QTimer::timeout, this, [this] { guarded("a frame tick", [&] { tick(); }); });
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, [this] { guarded("opening a picture", [&] { choosePicture(); }); });
+}
+
+void Form1::showWallMode()
+{
+    m_picture1->setCursor(m_model.water().wallMode() ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void Form1::choosePicture()
+{
+    QFileDialog dialog(this, QStringLiteral("Open a picture"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.jpe *.gif *.webp *.tif *.tiff "
+                                          "*.BMP *.PNG *.JPG *.JPEG *.JPE *.GIF *.WEBP *.TIF *.TIFF)"),
+                           QStringLiteral("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openPictureFile(dialog.selectedFiles().front());
+}
+
+bool Form1::openPictureFile(const QString &path)
+{
+    try {
+        m_model.openPicture(openPicture(path.toStdString()));
+        return true;
+    } catch (const PictureError &error) {
+        reportRefusedPicture(this, QStringLiteral("%1; the picture in use stays. Open a BMP, PNG, JPEG, GIF, WebP or TIFF "
+                                            "picture, by dropping it on the window or with Ctrl+O")
+                                 .arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!draggedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!draggedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent *event)
+{
+    const QString path = draggedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drop is answered first: the dragging program waits for the answer, and a report of a file that cannot
+    // be used would keep it waiting.
+    QTimer::singleShot(0, this, [this, path] { guarded("opening a picture", [&] { openPictureFile(path); }); });
 }
 
 template <typename Handler>
@@ -202,11 +278,14 @@ void Form1::endOnError(const char *during, const std::exception &error)
     QCoreApplication::exit(EXIT_FAILURE);
 }
 
-bool Form1::load()
+bool Form1::load(const std::optional<std::string> &picture)
 {
     m_model.setPointerStartValues();
     setWindowTitle(QStringLiteral("Loading image..."));
-    m_model.loadImg(loadPicture(kPictureFile));
+    if (picture)
+        m_model.openPicture(openPicture(*picture));
+    else
+        m_model.loadImg(loadPicture(kPictureFile));
     m_model.setStartParameters();
     setWindowTitle(QStringLiteral("Initialising OpenGL..."));
     show();

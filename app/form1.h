@@ -10,8 +10,13 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -42,11 +47,17 @@ public:
     Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *parent = nullptr);
     ~Form1() override;
 
-    /// Start-up: pointer start values, the picture kPictureFile from the current folder, parameter start
-    /// values, the window shown with its OpenGL view, the mesh prepared and the timer started, with the caption
-    /// telling each stage. Throws PictureError (window still hidden) when the picture cannot be used;
+    /// Start-up: pointer start values, the picture, parameter start values, the window shown with its OpenGL
+    /// view, the mesh prepared and the timer started, with the caption telling each stage. The picture is the one
+    /// named, opened as openPicture lays it on the view, or without one kPictureFile from the current folder,
+    /// as loadPicture lays it. Throws PictureError (window still hidden) when the picture cannot be used;
     /// returns false, caption still "Initialising OpenGL...", when no OpenGL context could be had.
-    bool load();
+    bool load(const std::optional<std::string> &picture = std::nullopt);
+    /// Opens the picture file at path while the program runs, as a drop or Ctrl+O does: the picture is laid on
+    /// the view as at start-up with a picture named, and the next frame draws every cell over it; the water,
+    /// the walls, the wall mode and the sliders stay. A file that cannot be used is reported in a message box
+    /// (on standard error where no window can be seen) and the picture in use stays. True when it was opened.
+    bool openPictureFile(const QString &path);
     /// One frame cycle: draw and present, simulate, readouts, graphs, rain when "Rain" is checked. The timer
     /// runs it; window tests run it themselves to step from frame to frame.
     void tick();
@@ -62,10 +73,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
     void connectControls();
+    /// The file dialog of Ctrl+O, filtered to the pictures the program reads; the chosen one is opened.
+    void choosePicture();
+    /// The pointer over the view shows the wall mode: a cross while walls are placed, the arrow otherwise.
+    void showWallMode();
     /// Runs a handler; a run-time error it raises ends the program instead of reaching the toolkit.
     template <typename Handler>
     void guarded(const char *during, Handler &&handler);

@@ -26,8 +26,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -35,24 +37,54 @@ namespace waves {
 
 namespace {
 
-// The loader's reason, then where the picture was looked for and what would do.
-QString pictureReport(const PictureError &error)
+// The sample picture that came with the program: the installation's, beside the program's folder, or the build
+// tree's for a program run from there; empty when neither is found.
+QString samplePicture()
 {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    for (const std::filesystem::path &candidate :
+         {program.parent_path().parent_path() / kInstalledSamplePicture, std::filesystem::path(kBuiltSamplePicture)}) {
+        if (!error && std::filesystem::is_regular_file(candidate, error))
+            return QString::fromStdString(candidate.lexically_normal().string());
+        error.clear();
+    }
+    return {};
+}
+
+// How to name a picture on the command line, with the sample picture as one to name.
+QString namingAdvice()
+{
+    const QString sample = samplePicture();
+    return QStringLiteral("name the picture to show: %1 PICTURE, where PICTURE is a BMP, PNG, JPEG, GIF, WebP or TIFF "
+                          "file%2")
+        .arg(QCoreApplication::applicationName(),
+             sample.isEmpty() ? QString() : QStringLiteral(" (the sample picture is %1)").arg(sample));
+}
+
+// The loader's reason, then where the picture was looked for and what would do.
+QString pictureReport(const PictureError &error, const std::optional<std::string> &named)
+{
+    if (named)
+        return QStringLiteral("%1; %2 and start it again, or start it without one to show %3 from the folder it is "
+                              "started from")
+            .arg(QString::fromUtf8(error.what()), namingAdvice(), QLatin1String(Form1::kPictureFile));
     const QString needs = QStringLiteral("%1; %2 needs a 400 × 400 BMP picture named %3 in the folder it is started from")
                               .arg(QString::fromUtf8(error.what()), QCoreApplication::applicationName(),
                                    QLatin1String(Form1::kPictureFile));
     const QString anyPicture = QStringLiteral("(any picture saved as a 400 × 400 BMP will do)");
+    const QString orName = QStringLiteral("; or %1").arg(namingAdvice());
     std::vector<char> folder(PATH_MAX + 1);
     if (!::getcwd(folder.data(), folder.size())) {
         if (errno == ENOENT)
             return QStringLiteral("%1, which has been deleted: start it again from a "
-                                  "folder that holds one %2")
-                .arg(needs, anyPicture);
-        return QStringLiteral("%1, whose name cannot be told (%2): put one there %3 and start it again")
-            .arg(needs, QString::fromLocal8Bit(std::strerror(errno)), anyPicture);
+                                  "folder that holds one %2%3")
+                .arg(needs, anyPicture, orName);
+        return QStringLiteral("%1, whose name cannot be told (%2): put one there %3 and start it again%4")
+            .arg(needs, QString::fromLocal8Bit(std::strerror(errno)), anyPicture, orName);
     }
-    return QStringLiteral("%1, here %2: put one there %3 and start it again")
-        .arg(needs, QString::fromLocal8Bit(folder.data()), anyPicture);
+    return QStringLiteral("%1, here %2: put one there %3 and start it again%4")
+        .arg(needs, QString::fromLocal8Bit(folder.data()), anyPicture, orName);
 }
 
 // Refuses to start, before any window system is there to name the program: one line on standard error.
@@ -87,8 +119,8 @@ QString applicationName(Variant variant)
 int runProgram(int argc, char **argv, Variant variant)
 {
     keepHeapTop();
-    keepHeapTop();
-    if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant)))
+    std::optional<std::string> picture;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant), picture))
         return *status;
     // The programs take no command line: the toolkit gets the program's path alone, so that its own options
     // (-platform, -display, -stylesheet and the like) change nothing.
@@ -111,14 +143,14 @@ int runProgram(int argc, char **argv, Variant variant)
     SteadyClock clock;
     try {
         Form1 form(variant, random, clock);
-        if (!form.load()) {
+        if (!form.load(picture)) {
             reportNoOpenGL();
             return EXIT_FAILURE;
         }
         const ExposureWatch exposure(form);
         return application->exec();
     } catch (const PictureError &error) {
-        reportFatalError(pictureReport(error));
+        reportFatalError(pictureReport(error, picture));
     } catch (const std::exception &error) {
         reportFatalError(
             QStringLiteral("run-time error during start-up: %1; start it again").arg(QString::fromUtf8(error.what())));

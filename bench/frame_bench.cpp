@@ -67,7 +67,7 @@ void BM_RecordedForcedFrameLagoon(benchmark::State &state)
     state.SetLabel(model.label3() + " pixels");
 }
 
-// The same frames through the scalar path, which runs where the processor lacks the vector kernels.
+// The same frames through the kernels at width one, which run where the processor lacks AVX2.
 void forcedScalarFrame(benchmark::State &state, Variant variant)
 {
     WaveScene scene(variant);

@@ -1,4 +1,5 @@
-// libFuzzer target: any bytes through the picture loading. A refusal is a fine outcome; a crash, a
+// libFuzzer target: any bytes through the picture loading, start-up's bitmap loading for inputs of even length
+// and the opening of a picture in any format for inputs of odd length. A refusal is a fine outcome; a crash, a
 // sanitizer report or a colour that no pixel can have is not.
 //
 // With WAVES_FUZZ_DIGEST set, each input's outcome is printed (a digest of the colours, or "refused"), so
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     static const bool printDigest = std::getenv("WAVES_FUZZ_DIGEST") != nullptr;
     try {
-        const waves::PictureSurface surface = waves::decodePicture("fuzz.bmp", {data, size});
+        // The length picks the loading, so both are searched without decoding every input twice.
+        const waves::PictureSurface surface = size % 2 == 0 ? waves::decodePicture("fuzz.bmp", {data, size})
+                                                            : waves::decodeOpenedPicture("fuzz.picture", {data, size});
         std::uint64_t digest = 1469598103934665603ull;
         for (int y = 0; y < waves::kViewSide; ++y)
             for (int x = 0; x < waves::kViewSide; ++x) {

@@ -46,7 +46,7 @@ void play(waves::Variant variant, std::string_view script)
         // or, for a PNG dump, to overwrite.
         const std::vector<std::string_view> words = waves::scriptWords(line);
         const std::string_view command = words.empty() ? std::string_view() : words[0];
-        if (command == "image" || (command == "dump" && words.size() > 1 && words[1] == "png"))
+        if (command == "image" || command == "open" || (command == "dump" && words.size() > 1 && words[1] == "png"))
             continue;
         if (isHeavy(command) && ++heavy > kHeavyLinesPerInput)
             continue;

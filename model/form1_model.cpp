@@ -20,10 +20,27 @@ void Form1Model::setStartParameters()
         m_distortion = kStartDistortion;
 }
 
+void Form1Model::initMesh()
+{
+    m_water.initMesh();
+    m_meshPrepared = true;
+}
+
+void Form1Model::openPicture(const PictureSurface &picture)
+{
+    loadImg(picture);
+    // Before start-up the mesh flags every cell for the first frame anyway.
+    m_pictureChanged = m_meshPrepared;
+}
+
 void Form1Model::drawMesh(bool forceRefresh, FrameSink &frame)
 {
+    // Cleared first: a frame that fails part-way has still drawn over the new picture as far as it went, and the
+    // run ends with it.
+    const bool everyCell = forceRefresh || m_pictureChanged;
+    m_pictureChanged = false;
     const std::int32_t drawnPixels = m_renderer.drawMesh(m_water.mesh(), m_water.heightMap(), m_planes,
-                                                         m_distortion, forceRefresh, frame);
+                                                         m_distortion, everyCell, frame);
     m_label3 = std::to_string(drawnPixels);
 }
 

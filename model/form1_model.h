@@ -35,18 +35,23 @@ public:
 
     /// The picture split into the colour planes.
     void loadImg(const PictureSurface &picture) { m_planes.loadFrom(picture); }
+    /// A picture opened while the program runs (or before start-up, in its place): split into the planes like
+    /// loadImg, and once start-up has prepared the mesh the next frame draws every cell over it, whatever the
+    /// marks say. The water and every parameter stay as they are.
+    void openPicture(const PictureSurface &picture);
     /// Start-up's pointer start values.
     void setPointerStartValues() { m_water.setPointerStartValues(); }
     /// Start-up's parameter start values: damping 0.99 and, with the distortion control, distortion 20.
     void setStartParameters();
     /// Start-up's preparation of the mesh: flat, every node flagged, so the first frame draws everything.
-    void initMesh() { m_water.initMesh(); }
+    void initMesh();
 
     /// One frame cycle: draw the frame, handed to the sink as it is computed (the window's puts it on screen) inside
     /// the timed drawing, simulate, write the timing readout, plot the graphs, then rain when "Rain" is checked.
     void tick(TickClock *clock, FrameSink &frame, GraphPixelSink &graphs);
 
-    /// One frame alone, handed to the sink as it is computed; the count goes to label3().
+    /// One frame alone, handed to the sink as it is computed; the count goes to label3(). It draws every cell
+    /// when forceRefresh is true or a picture was opened since start-up's mesh or the last frame.
     void drawMesh(bool forceRefresh, FrameSink &frame);
     /// The graphs alone.
     void drawgraph(GraphPixelSink &graphs) const;
@@ -93,6 +98,8 @@ private:
     FrameRenderer m_renderer;
     std::int16_t m_distortion = 0;
     bool m_rainChecked = false;
+    bool m_meshPrepared = false;   // start-up's initMesh has run
+    bool m_pictureChanged = false; // the next frame must draw every cell over a new picture
     std::string m_label2;
     std::string m_label3;
 };

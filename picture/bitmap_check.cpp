@@ -120,16 +120,6 @@ BitmapLayout readHeaders(const std::string &name, std::span<const std::uint8_t> 
     return layout;
 }
 
-// Neither a side nor the decoded pixels beyond what a picture may take.
-void checkPictureSize(const std::string &name, const BitmapLayout &layout)
-{
-    const std::string claimed = "it claims " + number(layout.width) + " x " + number(layout.height) + " pixels";
-    if (layout.width > kMaxPictureSide || layout.height > kMaxPictureSide)
-        throw PictureError(name, claimed + ", more than " + number(kMaxPictureSide) + " on a side");
-    if (layout.width * layout.height * 4 > static_cast<std::uint64_t>(kMaxPictureMiB) * kBytesPerMiB)
-        throw PictureError(name, claimed + ", more than the " + number(kMaxPictureMiB) + " MiB a picture may take");
-}
-
 // One plane, a bit count and a compression that the decoder reads, and that go together.
 void checkPixelFormat(const std::string &name, const BitmapLayout &layout)
 {
@@ -247,7 +237,7 @@ void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes)
 {
     checkSignature(name, bytes);
     const BitmapLayout layout = readHeaders(name, bytes);
-    checkPictureSize(name, layout);
+    checkClaimedSize(name, layout.width, layout.height);
     checkPixelFormat(name, layout);
     const std::uint64_t paletteEnd = colourTablesEnd(name, layout, bytes.size());
     checkPixelOffset(name, layout, paletteEnd, bytes.size());

@@ -1,13 +1,12 @@
 #include "picture/picture_loader.h"
 
-#include "picture/bitmap_check.h"
+#include "picture/cover_scaling.h"
+#include "picture/picture_decoding.h"
+#include "picture/picture_signatures.h"
 #include "render/quoted_word.h"
 #include "streams/whole_file.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace waves {
@@ -93,22 +93,18 @@ PictureError::PictureError(const std::string &path, const std::string &reason)
 {
 }
 
+void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height)
+{
+    const std::string claimed = "it claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        throw PictureError(name, claimed + ", more than " + std::to_string(kMaxPictureSide) + " on a side");
+    if (width * height * 4 > static_cast<std::uint64_t>(kMaxPictureMiB) * kBytesPerMiB)
+        throw PictureError(name, claimed + ", more than the " + std::to_string(kMaxPictureMiB) + " MiB a picture may take");
+}
+
 PictureSurface decodePicture(const std::string &name, std::span<const std::uint8_t> bytes)
 {
-    checkBitmap(name, bytes);
-
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()),
-                                                    static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    reader.setAutoDetectImageFormat(false); // a bitmap or nothing: no other decoder ever sees the file
-    reader.setAllocationLimit(kMaxPictureMiB);
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        throw PictureError(name, "its pixels cannot be decoded (" + reader.errorString().toStdString() + ")");
-
+    QImage image = decodeBitmapImage(name, bytes);
     // Only the part inside the view is converted, so a large picture costs no second full copy.
     image = image.copy(0, 0, std::min(image.width(), kViewSide), std::min(image.height(), kViewSide))
                 .convertToFormat(QImage::Format_ARGB32);
@@ -123,10 +119,33 @@ PictureSurface decodePicture(const std::string &name, std::span<const std::uint8
     return surface;
 }
 
+PictureSurface decodeOpenedPicture(const std::string &name, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        throw PictureError(name, "the file is empty");
+    const std::optional<ForeignPictureFormat> format = recogniseForeignPicture(bytes);
+    if (!format && (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M'))
+        throw PictureError(name, "it is no picture this program reads: it reads BMP, PNG, JPEG, GIF, WebP and TIFF "
+                                 "pictures, and the file begins as none of them does");
+    // A bitmap's colours are taken as they stand, as start-up takes them, so that a 400 x 400 bitmap gives the
+    // same planes either way.
+    const QImage image = format ? decodeForeignImage(name, bytes, *format)
+                                : decodeBitmapImage(name, bytes).convertToFormat(QImage::Format_ARGB32);
+    return coverView({reinterpret_cast<const std::uint32_t *>(image.constBits()),
+                      static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t), image.width(),
+                      image.height()});
+}
+
 PictureSurface loadPicture(const std::string &path)
 {
     const std::vector<std::uint8_t> bytes = readFile(path);
     return decodePicture(path, bytes);
+}
+
+PictureSurface openPicture(const std::string &path)
+{
+    const std::vector<std::uint8_t> bytes = readFile(path);
+    return decodeOpenedPicture(path, bytes);
 }
 
 } // namespace waves

@@ -27,6 +27,10 @@ inline constexpr int kMaxPictureMiB = 256;
 /// Bytes in a MiB, the unit of kMaxPictureMiB.
 inline constexpr std::uint64_t kBytesPerMiB = 1024 * 1024;
 
+/// Throws a PictureError when a picture claims a side of more than kMaxPictureSide pixels, or more pixels than
+/// kMaxPictureMiB holds at 4 bytes a pixel.
+void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height);
+
 /// Reads the bitmap file at path and draws it at the top-left of a black 400 x 400 surface:
 /// a smaller picture leaves the rest black, a larger one is cut at the edge.
 /// Throws PictureError when the file is missing, unreadable or not a bitmap; nothing is returned half-loaded.
@@ -34,5 +38,15 @@ PictureSurface loadPicture(const std::string &path);
 
 /// The same as loadPicture for a file already read into memory; name is the file named in the messages.
 PictureSurface decodePicture(const std::string &name, std::span<const std::uint8_t> bytes);
+
+/// Reads the picture file at path, named on the command line or dropped on the window, and lays it on the view:
+/// a BMP, PNG, JPEG, GIF, WebP or TIFF picture, told by its first bytes, whatever its name; its first frame or
+/// page, upright; a 400 x 400 picture pixel for pixel, any other size scaled to cover the view and cut to its
+/// middle (coverView), transparent parts over black, a bitmap's colours as loadPicture takes them.
+/// Throws PictureError when the file is missing, unreadable, of another format, damaged or too large.
+PictureSurface openPicture(const std::string &path);
+
+/// The same as openPicture for a file already read into memory; name is the file named in the messages.
+PictureSurface decodeOpenedPicture(const std::string &name, std::span<const std::uint8_t> bytes);
 
 } // namespace waves

@@ -16,13 +16,13 @@ struct Signature {
 using namespace std::string_view_literals;
 
 const Signature kSignatures[] = {
-    {"\x89PNG\r\n\x1a\n"sv, {}, {"PNG", false}},
-    {"\xff\xd8\xff"sv, {}, {"JPEG", false}},
-    {"GIF87a"sv, {}, {"GIF", true}},
-    {"GIF89a"sv, {}, {"GIF", true}},
-    {"II*\0"sv, {}, {"TIFF", true}},
-    {"MM\0*"sv, {}, {"TIFF", true}},
-    {"RIFF"sv, "WEBP"sv, {"WebP", true}}, // a length stands between the two
+    {"\x89PNG\r\n\x1a\n"sv, {}, {"PNG", false, "png"}},
+    {"\xff\xd8\xff"sv, {}, {"JPEG", false, "jpeg"}},
+    {"GIF87a"sv, {}, {"GIF", true, "gif"}},
+    {"GIF89a"sv, {}, {"GIF", true, "gif"}},
+    {"II*\0"sv, {}, {"TIFF", true, "tiff"}},
+    {"MM\0*"sv, {}, {"TIFF", true, "tiff"}},
+    {"RIFF"sv, "WEBP"sv, {"WebP", true, "webp"}}, // a length stands between the two
 };
 
 bool holdsAt(std::span<const std::uint8_t> bytes, std::string_view text, std::size_t at)

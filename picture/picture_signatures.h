@@ -10,6 +10,7 @@ namespace waves {
 struct ForeignPictureFormat {
     const char *name;  ///< as people call it: "PNG", "JPEG", ...
     bool mayHoldFrames; ///< a file can hold several pictures (frames or pages), of which a conversion takes one
+    const char *qtFormat; ///< the name of Qt's image reader for it: "png", "jpeg", ...
 };
 
 /// The format whose signature the bytes begin with: PNG, JPEG, GIF, TIFF or WebP; nullopt for any other.

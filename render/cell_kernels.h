@@ -10,9 +10,12 @@ namespace waves {
 
 struct FramePoint;
 
-/// The pixel loops of a frame written for one processor extension. They give exactly the points of the scalar
-/// path: the same double arithmetic in the same order, rounded half to even through the default rounding mode.
+/// The pixel loops of a frame at one width: render/cell_kernel_wide.inl over the lane type of that width. Every
+/// width gives exactly the points of the step-by-step rule: the same double arithmetic in the same order, rounded
+/// half to even through the default rounding mode.
 struct CellKernels {
+    /// Pixels computed side by side: 1 for the scalar kernels.
+    int width;
     /// Fills the refraction sources of the cells firstCell..endCell-1 of cell column a through bounded table
     /// factors. False when a pixel fails the fast range tests; the sources are then meaningless.
     bool (*refractionCells)(const HeightMap &heightMap, const double *factors, int a, int firstCell, int endCell,
@@ -25,7 +28,12 @@ struct CellKernels {
                              const float *vertexX, const float *vertexY, FramePoint *out);
 };
 
-/// The AVX2 kernels, or null when the processor or the build target lacks them. The processor is asked once.
+/// The kernels at width one, for every processor.
+const CellKernels &scalarCellKernels();
+
+/// The AVX2 kernels at width four, or null when the processor or the build target lacks them. The processor is asked
+/// once. Measured against the scalar kernels (bench/frame_bench.cpp, paired runs on one core, medians): a forced
+/// frame takes 0.51 instead of 0.94 ms (lagoon) and 0.36 instead of 0.78 ms (shallows).
 const CellKernels *avx2CellKernels();
 
 } // namespace waves

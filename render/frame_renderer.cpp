@@ -43,48 +43,6 @@ std::int32_t sourceIndex(int x, int y, PixelOffset offset)
     return static_cast<std::int32_t>(sourceCoordinate(x, offset.dx)) * kViewSide + sourceCoordinate(y, offset.dy);
 }
 
-/// Column x of the height map indexed by y.
-const MeshNode *heightColumn(const HeightMap &heightMap, int x)
-{
-    return heightMap.column(x) - HeightMap::kFirst;
-}
-
-/// The fast path of one cell: every pixel's offset and shade with the default-mode rounding and no branch.
-/// False when any pixel fails the range test; the caller then redoes the whole cell through the checked path,
-/// which raises exactly the errors it always raised.
-template <typename Offset>
-bool fastCellWith(const HeightMap &heightMap, int a, int b, CellColumnSources &sources, const Offset &offsetOf)
-{
-    std::uint64_t range = 0;
-    std::uint64_t shadeRange = 0;
-    for (int k = 0; k < kCellPixels; ++k) {
-        const int x = kCellPixels * a + k;
-        const MeshNode *left = heightColumn(heightMap, x - 1);
-        const MeshNode *centre = heightColumn(heightMap, x);
-        const MeshNode *right = heightColumn(heightMap, x + 1);
-        const int firstY = kCellPixels * b;
-        double up = centre[firstY - 1].height;
-        double own = centre[firstY].height;
-        for (int y = firstY; y < firstY + kCellPixels; ++y) {
-            const double down = centre[y + 1].height;
-            const FastOffset offset = offsetOf(PixelHeights{own, left[y].height, right[y].height, up, down});
-            const FastShade shade = shadeFast(own);
-            range |= offset.range;
-            shadeRange |= shade.range;
-            // An offset that leaves the picture is dropped for that axis alone. Unsigned sums: a failing pixel's
-            // meaningless offset must not overflow.
-            const auto sx = static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(offset.dx);
-            const auto sy = static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(offset.dy);
-            const std::uint32_t fromX = sx < kViewSide ? sx : static_cast<std::uint32_t>(x);
-            const std::uint32_t fromY = sy < kViewSide ? sy : static_cast<std::uint32_t>(y);
-            sources.pixel[k][y] = {static_cast<std::int32_t>(fromX * kViewSide + fromY), shade.shade};
-            up = own;
-            own = down;
-        }
-    }
-    return range < kFastRange && shadeRange < kFastShadeRange;
-}
-
 /// Prefetches the picture's channels that the cells firstCell..endCell-1 of the column whose sources are given will
 /// read, all at once, so that their loads overlap instead of each waiting in turn while the points are made.
 // Between the runs, the window's OpenGL submission leaves little of the picture in the caches. Measured in the
@@ -99,37 +57,13 @@ void prefetchColours(const CellColumnSources &sources, int firstCell, int endCel
             __builtin_prefetch(&colours[sources.pixel[k][y].index]);
 }
 
-/// The points of the cells firstCell..endCell-1 of the column whose sources are given, in drawing order.
-FramePoint *emitCellsScalar(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours,
-                            const float *vertexX, const float *vertexY, FramePoint *out)
-{
-    for (int b = firstCell; b < endCell; ++b) {
-        for (int k = 0; k < kCellPixels; ++k) {
-            const PixelSource *column = &sources.pixel[k][kCellPixels * b];
-            for (int dy = 0; dy < kCellPixels; ++dy) {
-                const PixelSource source = column[dy];
-                const auto shade = static_cast<std::int16_t>(source.shade);
-                const PackedChannels &colour = colours[source.index];
-                *out++ = makeFramePoint(wrap16(colour.red + shade), wrap16(colour.green + shade), wrap16(colour.blue + shade),
-                                        vertexX[k], vertexY[kCellPixels * b + dy]);
-            }
-        }
-    }
-    return out;
-}
-
 /// The refraction rule through the prepared table.
 struct RefractionRule {
     const RefractionTable &table;
     const HeightMap &heightMap;
 
     bool fastPathHolds() const { return table.factorsBounded(); }
-    bool fastCell(int a, int b, CellColumnSources &sources) const
-    {
-        const double *factors = table.factors();
-        return fastCellWith(heightMap, a, b, sources, [factors](const PixelHeights &h) { return refractionOffsetFast(factors, h); });
-    }
-    bool vectorCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
+    bool fastCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
     {
         return kernels.refractionCells(heightMap, table.factors(), a, firstCell, endCell, sources);
     }
@@ -141,11 +75,7 @@ struct GradientRule {
     const HeightMap &heightMap;
 
     bool fastPathHolds() const { return true; }
-    bool fastCell(int a, int b, CellColumnSources &sources) const
-    {
-        return fastCellWith(heightMap, a, b, sources, [](const PixelHeights &h) { return gradientOffsetFast(h); });
-    }
-    bool vectorCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
+    bool fastCells(const CellKernels &kernels, int a, int firstCell, int endCell, CellColumnSources &sources) const
     {
         return kernels.gradientCells(heightMap, a, firstCell, endCell, sources);
     }
@@ -220,7 +150,7 @@ private:
 };
 
 /// One frame's drawing through one offset rule: a cell column at a time, its runs of drawn cells computed through
-/// the vector kernels where they can be, otherwise cell by cell, each handed to the sink as soon as its points are
+/// the kernels where they can be, otherwise cell by cell, each handed to the sink as soon as its points are
 /// made, and the first corners counted down behind them.
 template <typename OffsetRule>
 class FrameDrawing {
@@ -228,15 +158,14 @@ public:
     /// What the frame is drawn with; vertexX and vertexY hold the position arguments of every pixel column and
     /// row, runPoints room for a cell column's points.
     FrameDrawing(Mesh &mesh, const OffsetRule &rule, const HeightMap &heightMap, const ImagePlanes &planes,
-                 bool forceRefresh, const CellKernels *kernels, const float *vertexX, const float *vertexY,
+                 bool forceRefresh, const CellKernels &kernels, const float *vertexX, const float *vertexY,
                  FramePoint *runPoints, FrameSink &sink)
         : m_mesh(mesh), m_rule(rule), m_heightMap(heightMap), m_channels(planes.packed.data()),
           m_forceRefresh(forceRefresh),
           // The shortcuts round in the default mode; should anything have changed it, or should the rule's range
           // reasoning not hold for this frame, every pixel takes the checked path.
-          m_fast(defaultRoundingInForce() && rule.fastPathHolds()), m_vector(m_fast ? kernels : nullptr),
-          m_emitCells(kernels ? kernels->emitCells : emitCellsScalar), m_vertexX(vertexX), m_vertexY(vertexY),
-          m_runPoints(runPoints), m_sink(sink)
+          m_fast(defaultRoundingInForce() && rule.fastPathHolds()), m_kernels(kernels), m_vertexX(vertexX),
+          m_vertexY(vertexY), m_runPoints(runPoints), m_sink(sink)
     {
     }
 
@@ -274,11 +203,11 @@ private:
         return cells;
     }
 
-    /// The whole run through the vector kernel; false, with nothing handed on, when there is none or a pixel fails
-    /// its range test.
+    /// The whole run through the kernels; false, with nothing handed on, when the fast path cannot draw this frame
+    /// or a pixel fails its range test.
     bool drawRunAtOnce(int a, CellRun run)
     {
-        if (!m_vector || !m_rule.vectorCells(*m_vector, a, run.first, run.end, m_sources))
+        if (!(m_fast && m_rule.fastCells(m_kernels, a, run.first, run.end, m_sources)))
             return false;
         prefetchColours(m_sources, run.first, run.end, m_channels);
         handOn(a, run.first, run.end);
@@ -291,7 +220,7 @@ private:
     void drawCellByCell(int a, CellRun run, ColumnCountDown &countDown)
     {
         for (int b = run.first; b < run.end; ++b) {
-            if (!(m_fast && m_rule.fastCell(a, b, m_sources))) {
+            if (!(m_fast && m_rule.fastCells(m_kernels, a, b, b + 1, m_sources))) {
                 countDown.upTo(b);
                 checkedCell(m_rule, m_heightMap, a, b, m_sources);
             }
@@ -303,7 +232,7 @@ private:
     /// the sink.
     void handOn(int a, int firstCell, int endCell)
     {
-        const FramePoint *end = m_emitCells(m_sources, firstCell, endCell, m_channels, &m_vertexX[kCellPixels * a],
+        const FramePoint *end = m_kernels.emitCells(m_sources, firstCell, endCell, m_channels, &m_vertexX[kCellPixels * a],
                                             m_vertexY, m_runPoints);
         m_sink.drawRun(a, firstCell, endCell, {m_runPoints, static_cast<std::size_t>(end - m_runPoints)});
     }
@@ -314,8 +243,7 @@ private:
     const PackedChannels *m_channels;
     bool m_forceRefresh;
     bool m_fast;
-    const CellKernels *m_vector; // null when the vector kernels cannot draw this frame
-    decltype(CellKernels::emitCells) m_emitCells;
+    const CellKernels &m_kernels;
     const float *m_vertexX;
     const float *m_vertexY;
     FramePoint *m_runPoints;
@@ -330,9 +258,19 @@ std::int16_t shadeForHeight(float height)
     return roundToInt16(static_cast<double>(height) * 90.0 / 100.0);
 }
 
+namespace {
+
+/// The widest kernels the processor runs on the fastest path, the scalar ones otherwise.
+const CellKernels &kernelsFor(PixelPath path)
+{
+    const CellKernels *vector = path == PixelPath::Fastest ? avx2CellKernels() : nullptr;
+    return vector ? *vector : scalarCellKernels();
+}
+
+} // namespace
+
 FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
-    : m_variant(variant), m_kernels(path == PixelPath::Fastest ? avx2CellKernels() : nullptr),
-      m_runPoints(static_cast<std::size_t>(kDrawnCells) * kCellArea)
+    : m_variant(variant), m_kernels(&kernelsFor(path)), m_runPoints(static_cast<std::size_t>(kDrawnCells) * kCellArea)
 {
     for (int i = 0; i < kViewSide; ++i) {
         m_vertexX[i] = static_cast<float>(2.0 * i / kViewSide - 1.0);
@@ -340,11 +278,16 @@ FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
     }
 }
 
+bool FrameRenderer::usesVectorKernels() const
+{
+    return m_kernels->width > 1;
+}
+
 std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,
                                      std::int16_t distortion, bool forceRefresh, FrameSink &sink)
 {
     const auto drawWith = [&](const auto &rule) {
-        FrameDrawing drawing(mesh, rule, heightMap, planes, forceRefresh, m_kernels, m_vertexX.data(), m_vertexY.data(),
+        FrameDrawing drawing(mesh, rule, heightMap, planes, forceRefresh, *m_kernels, m_vertexX.data(), m_vertexY.data(),
                              m_runPoints.data(), sink);
         return drawing.draw();
     };

@@ -16,8 +16,8 @@ struct CellKernels;
 
 /// Which code computes a frame's pixels. Both give the same points, bit for bit, and the same errors.
 enum class PixelPath {
-    Fastest, ///< the vector kernels where the processor has them, otherwise Scalar
-    Scalar,  ///< one pixel after another, the fallback
+    Fastest, ///< the AVX2 kernels where the processor has them, otherwise Scalar
+    Scalar,  ///< the same kernels at width one, the fallback
 };
 
 /// Draws the 5 x 5 pixel cells that have a flagged corner as refracted, shaded points,
@@ -34,12 +34,12 @@ public:
     std::int32_t drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
                           bool forceRefresh, FrameSink &sink);
 
-    /// True when the vector kernels compute the frames.
-    bool usesVectorKernels() const { return m_kernels != nullptr; }
+    /// True when kernels wider than one pixel compute the frames.
+    bool usesVectorKernels() const;
 
 private:
     Variant m_variant;
-    const CellKernels *m_kernels; // null on the scalar path
+    const CellKernels *m_kernels; // the path's widest kernels that the processor runs
     RefractionTable m_refraction;
     std::array<float, kViewSide> m_vertexX{};
     std::array<float, kViewSide> m_vertexY{};

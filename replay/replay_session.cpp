@@ -187,6 +187,10 @@ const ReplaySession::Command ReplaySession::Command::kAll[] = {
      [](ReplaySession &session, Arguments arguments) {
          session.m_model.loadImg(loadPicture(std::string(arguments[0])));
      }},
+    {"open", exactly<1>,
+     [](ReplaySession &session, Arguments arguments) {
+         session.m_model.openPicture(openPicture(std::string(arguments[0])));
+     }},
     {"start", exactly<0>,
      [](ReplaySession &session, Arguments) {
          session.m_model.setPointerStartValues();

@@ -89,8 +89,9 @@ packages=()
 add_layer() {
   case "$1" in
   build)
+    # qt6-image-formats-plugins: Qt's readers of WebP and TIFF pictures, which the programs open.
     packages+=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev
-      libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core qt6-wayland)
+      libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core qt6-wayland qt6-image-formats-plugins)
     # Qt's SVG plugins, which draw the window icon's bitmaps at build time: a package of their own in newer releases.
     add_first_offered qt6-svg-plugins libqt6svg6 || {
       echo "install-deps.sh: this Debian release offers neither qt6-svg-plugins nor libqt6svg6" \

@@ -49,8 +49,11 @@ for program in lagoon shallows; do
   entry="$tree/share/applications/$id.desktop"
   [ -x "$tree/bin/$program" ] || fail "bin/$program is not executable"
   [ -f "$entry" ] || continue
-  [ "$(entry_value "$entry" Exec)" = "$prefix/bin/$program" ] ||
-    fail "$id.desktop: Exec=$(entry_value "$entry" Exec), expected $prefix/bin/$program"
+  [ "$(entry_value "$entry" Exec)" = "$prefix/bin/$program %f" ] ||
+    fail "$id.desktop: Exec=$(entry_value "$entry" Exec), expected $prefix/bin/$program %f"
+  for type in image/bmp image/png image/jpeg image/gif image/webp image/tiff; do
+    [[ ";$(entry_value "$entry" MimeType)" == *";$type;"* ]] || fail "$id.desktop: MimeType does not list $type"
+  done
   [ "$(entry_value "$entry" Path)" = "$prefix/share/waves" ] ||
     fail "$id.desktop: Path=$(entry_value "$entry" Path), expected $prefix/share/waves"
   [ "$(entry_value "$entry" Icon)" = "$id" ] || fail "$id.desktop: Icon=$(entry_value "$entry" Icon), expected $id"
@@ -61,7 +64,7 @@ for program in lagoon shallows; do
     [ -z "$warnings" ] || fail "$program.6: man warns: $warnings"
     text="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)"
     for expected in "$program - " "$prefix/share/waves/tmp400.bmp" "$prefix/share/doc/waves/README.md" \
-      --help --version LP_NUM_THREADS QT_QPA_PLATFORM "EXIT STATUS" "Wall Toggle"; do
+      --help --version LP_NUM_THREADS QT_QPA_PLATFORM "EXIT STATUS" "Wall Toggle" "Ctrl+O" "JPEG"; do
       [[ "$text" == *"$expected"* ]] || fail "$program.6 does not say \"$expected\""
     done
   fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line of a real program binary, without any display: --help and --version answered on standard
-# output with status 0, an unknown option refused with one line and the usage on standard error and status 2,
-# other words ignored.
+# output with status 0, an unknown option or a second picture refused with one line and the usage on standard
+# error and status 2, a word that is no option taken as the picture (which is read once there is a display).
 #   command_line.sh PROGRAM VERSION
 set -euo pipefail
 program="$1"
@@ -33,7 +33,8 @@ no_display="$name: cannot open a window"
 
 # Each case: the arguments | the status | what standard output is | what standard error starts with.
 #   usage: the usage text; version: "NAME VERSION"; empty: nothing; usage-after: an unknown option's line,
-#   then the usage text; no-display: the program ran and found no display (the words were ignored).
+#   then the usage text; second-picture: the refusal of a second picture, then the usage text; no-display: the
+#   program ran and found no display (the picture is read after the display is found).
 cases=(
   "--help|0|usage|empty"
   "-h|0|usage|empty"
@@ -45,6 +46,8 @@ cases=(
   "-platform offscreen|2|empty|usage-after"
   "some-word|1|empty|no-display"
   "-- --help|1|empty|no-display"
+  "one.png two.png|2|empty|second-picture"
+  "-- one.png --help|2|empty|second-picture"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r arguments expected_status expected_out expected_err <<<"$entry"
@@ -66,12 +69,17 @@ for entry in "${cases[@]}"; do
       fail "$context: standard error starts with \"$first_line\", not the refusal"
     [ "$(tail -n +2 "$work/stderr")" = "$usage" ] || fail "$context: the usage does not follow the refusal"
     ;;
+  second-picture)
+    [[ "$first_line" == "$name: shows one picture, and \""*'" is a second; name one' ]] ||
+      fail "$context: standard error starts with \"$first_line\", not the refusal of a second picture"
+    [ "$(tail -n +2 "$work/stderr")" = "$usage" ] || fail "$context: the usage does not follow the refusal"
+    ;;
   no-display) [[ "$first_line" == "$no_display"* ]] || fail "$context: standard error starts with \"$first_line\"" ;;
   esac
 done
 
 # What the usage must say: the options and where to read more.
-for expected in "Usage: $name [OPTION]" --help --version "man 6 $name" README.md; do
+for expected in "Usage: $name [OPTION] [PICTURE]" --help --version "man 6 $name" README.md PNG JPEG tmp400.bmp; do
   [[ "$usage" == *"$expected"* ]] || fail "(--help): the usage does not say \"$expected\""
 done
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One end-to-end run of a real program binary under the X server that with_xvfb.sh started.
-#   e2e.sh SCENARIO PROGRAM SAMPLE ARTEFACT-DIR SCREENSHOT-CHECK SEND-CLOSE
+#   e2e.sh SCENARIO PROGRAM SAMPLE ARTEFACT-DIR SCREENSHOT-CHECK SEND-WM-REQUEST
 # Scenarios:
 #   picture          the window shows the picture and its controls; a pointer drag changes the view, "RESET"
 #                    brings the still picture back, "Rain" changes it again
@@ -17,7 +17,7 @@
 #                    fatal message ends the program through a line of ours naming Qt's reason, status 1, no abort
 #   bad-scale-factor QT_SCALE_FACTOR of 0, 1e-9, 1e9, nan, inf, -1 or no number: refused before any window, one
 #                    line saying what values would do, status 1
-#   never-shown      a window manager that never maps the window (withhold_windows, built beside SEND-CLOSE): the
+#   never-shown      a window manager that never maps the window (withhold_windows, built beside SEND-WM-REQUEST): the
 #                    program ends by itself after a few seconds, saying so, status 1
 #   deleted-folder   started in a folder deleted before the start: the report says that the folder is gone
 #   rasterizer-threads  llvmpipe's thread count follows the CPUs the process may use: two under a two-CPU
@@ -36,7 +36,7 @@ program="$2"
 sample="$3"
 artefacts="$4"
 check="$5"
-send_close="$6"
+send_request="$6"
 name="$(basename "$program")"
 mkdir -p "$artefacts"
 
@@ -49,7 +49,7 @@ expect_picture_then_clean_close() {
   read -r win_x win_y _ _ < <(window_position "$id")
   wait_for_view_check view "$name-$2.png" "$sample" || fail "the view does not show the picture${1:+ with $1}"
   rasterizer_threads >"$work/threads"
-  "$send_close" "$id"
+  "$send_request" delete "$id"
   wait_for_exit || fail "still running after the close request${1:+ with $1}"
   [ "$status" = 0 ] || fail "exit status $status after closing${1:+ with $1}"
 }
@@ -98,7 +98,7 @@ close)
   start_program
   id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
   sleep 0.3
-  "$send_close" "$id"
+  "$send_request" delete "$id"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"
   ;;
@@ -172,7 +172,7 @@ bad-scale-factor)
   ;;
 never-shown)
   cp "$sample" "$work/tmp400.bmp"
-  withhold="$(dirname "$send_close")/withhold_windows"
+  withhold="$(dirname "$send_request")/withhold_windows"
   "$withhold" >"$work/withhold.out" 2>"$work/withhold.err" &
   withholder=$!
   for _ in $(seq 1 100); do

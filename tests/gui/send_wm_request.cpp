@@ -1,6 +1,8 @@
 // Asks the window manager, the way a pager or a task bar does, to maximise a window, to make it full screen
-// or to close it: an EWMH client message to the root window (_NET_WM_STATE or _NET_CLOSE_WINDOW).
-//   send_wm_request maximize|fullscreen|close WINDOW-ID
+// or to close it: an EWMH client message to the root window (_NET_WM_STATE or _NET_CLOSE_WINDOW); or asks the
+// window itself to close, the way a window manager's close box does: WM_DELETE_WINDOW, which needs no window
+// manager at all.
+//   send_wm_request maximize|fullscreen|close|delete WINDOW-ID
 
 #include <X11/Xlib.h>
 
@@ -21,8 +23,9 @@ int main(int argc, char **argv)
     const bool maximize = argc == 3 && std::strcmp(argv[1], "maximize") == 0;
     const bool fullscreen = argc == 3 && std::strcmp(argv[1], "fullscreen") == 0;
     const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
-    if (!maximize && !fullscreen && !close) {
-        std::fprintf(stderr, "usage: send_wm_request maximize|fullscreen|close WINDOW-ID\n");
+    const bool remove = argc == 3 && std::strcmp(argv[1], "delete") == 0;
+    if (!maximize && !fullscreen && !close && !remove) {
+        std::fprintf(stderr, "usage: send_wm_request maximize|fullscreen|close|delete WINDOW-ID\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -34,7 +37,15 @@ int main(int argc, char **argv)
     event.xclient.type = ClientMessage;
     event.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
     event.xclient.format = 32;
-    if (close) {
+    Window target = DefaultRootWindow(display);
+    long mask = SubstructureRedirectMask | SubstructureNotifyMask;
+    if (remove) {
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        target = event.xclient.window;
+        mask = NoEventMask;
+    } else if (close) {
         event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
         event.xclient.data.l[0] = CurrentTime;
         event.xclient.data.l[1] = kFromPager;
@@ -47,8 +58,7 @@ int main(int argc, char **argv)
             maximize ? static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)) : 0;
         event.xclient.data.l[3] = kFromPager;
     }
-    const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
-                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    const Status sent = XSendEvent(display, target, False, mask, &event);
     XSync(display, False);
     XCloseDisplay(display);
     return sent ? 0 : 1;

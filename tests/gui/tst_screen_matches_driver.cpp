@@ -34,12 +34,6 @@ namespace waves {
 
 namespace {
 
-/// A millisecond counter that never moves: the readout always says 0.
-class StillClock final : public TickClock {
-public:
-    std::uint32_t milliseconds() override { return 0; }
-};
-
 /// One thing the user or the timer does in the session.
 struct SessionStep {
     enum class Kind { Move, Press, Release, Tick, Rain, Viscosity, Distortion, WallToggle, Reset, Random };
@@ -360,6 +354,29 @@ class ScreenMatchesDriverTest : public QObject {
 private:
     StartUpFolder m_pictures{scenePicture()};
 
+    /// A window and a replay driver started side by side on the scene picture: rain for both from one queue that the
+    /// session fills, the clock standing still, the driver's dumps kept.
+    struct SideBySide {
+        QueuedRandomSource random;
+        StillClock clock;
+        std::ostringstream dumps;
+        std::unique_ptr<Form1> form;
+        std::unique_ptr<ReplaySession> driver;
+        QWidget *view = nullptr;
+    };
+
+    /// Both started, the window on screen; form is null when the window could not start or show.
+    std::unique_ptr<SideBySide> startedSideBySide(Variant variant) const
+    {
+        auto both = std::make_unique<SideBySide>();
+        both->form = m_pictures.startedForm(variant, both->random, both->clock, true);
+        if (both->form) {
+            both->driver = m_pictures.startedDriver(variant, both->dumps);
+            both->view = both->form->findChild<QWidget *>(QStringLiteral("Picture1"));
+        }
+        return both;
+    }
+
     /// How many frames of each kind a session drew.
     struct FrameCounts {
         int ticks = 0;
@@ -372,13 +389,9 @@ private:
     /// both graph boxes as the X server shows them with the driver's label, view raster and `dump graphs`.
     void playComparingEveryTick(Variant variant, const std::vector<SessionStep> &steps, FrameCounts &counts)
     {
-        QueuedRandomSource random;
-        StillClock clock;
-        auto form = m_pictures.startedForm(variant, random, clock, true);
-        QVERIFY(form);
-        std::ostringstream dumps;
-        auto driver = m_pictures.startedDriver(variant, dumps);
-        QWidget *view = form->findChild<QWidget *>(QStringLiteral("Picture1"));
+        const std::unique_ptr<SideBySide> both = startedSideBySide(variant);
+        QVERIFY(both->form);
+        auto &[random, clock, dumps, form, driver, view] = *both;
         QWidget *rowGraph = form->findChild<QWidget *>(QStringLiteral("Picture2"));
         QWidget *columnGraph = form->findChild<QWidget *>(QStringLiteral("Picture3"));
         auto *label2 = form->findChild<QLabel *>(QStringLiteral("Label2"));
@@ -513,13 +526,9 @@ private slots:
         QFETCH(Variant, variant);
         QFETCH(int, dx);
         QFETCH(int, dy);
-        QueuedRandomSource random;
-        StillClock clock;
-        auto form = m_pictures.startedForm(variant, random, clock, true);
-        QVERIFY(form);
-        std::ostringstream dumps;
-        auto driver = m_pictures.startedDriver(variant, dumps);
-        QWidget *view = form->findChild<QWidget *>(QStringLiteral("Picture1"));
+        const std::unique_ptr<SideBySide> both = startedSideBySide(variant);
+        QVERIFY(both->form);
+        auto &[random, clock, dumps, form, driver, view] = *both;
         const int ratio = wholeRatio(*view);
         QVERIFY(ratio > 0);
 

@@ -1,7 +1,12 @@
 #include "tests/gui/window_fixture.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
+#include <QUrl>
 
 #include <cmath>
 
@@ -32,18 +37,35 @@ QImage shownOnScreen(QWidget &widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+bool dropFile(QWidget &target, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint where = target.rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &move);
+    QDropEvent drop(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
 StartUpFolder::StartUpFolder(const RgbPicture &picture)
     : m_valid(m_folder.isValid() && writeBitmap24(QDir(m_folder.path()).filePath(QString::fromLatin1(Form1::kPictureFile)).toStdString(), picture))
 {
 }
 
-std::unique_ptr<Form1> StartUpFolder::startedForm(Variant variant, RandomSource &random, TickClock &clock, bool exposed) const
+std::unique_ptr<Form1> StartUpFolder::startedForm(Variant variant, RandomSource &random, TickClock &clock, bool exposed,
+                                                 const std::optional<std::string> &picture) const
 {
     std::unique_ptr<Form1> form;
     {
         const CurrentFolder here(path());
         form = std::make_unique<Form1>(variant, random, clock);
-        if (!form->load())
+        if (!form->load(picture))
             return nullptr;
     }
     form->timer1().stop();

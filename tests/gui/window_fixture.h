@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace waves {
 
@@ -25,6 +28,16 @@ int litPixels(const QImage &image);
 /// The widget's pixels as the X server holds them in its window, once the repaints asked for so far have been done,
 /// one image pixel per device pixel: what the user sees, never a repaint done for the reading.
 QImage shownOnScreen(QWidget &widget);
+
+/// Drags the local file onto the widget and drops it there, through Qt's drag and drop events as the window
+/// system delivers them: entering, moving, dropping. True when the widget accepted the drop.
+bool dropFile(QWidget &target, const QString &path);
+
+/// A millisecond counter that never moves: the readout always says 0, and nothing depends on wall-clock time.
+class StillClock final : public TickClock {
+public:
+    std::uint32_t milliseconds() override { return 0; }
+};
 
 /// Makes a folder the current one while it lives, and the one before it current again when it goes.
 class CurrentFolder {
@@ -51,9 +64,10 @@ public:
     QString path() const { return m_folder.path(); }
 
     /// The variant's window through start-up with this folder as the current one, its timer stopped so that each
-    /// test runs the ticks it needs itself; with exposed, once it is on screen. Null when start-up or exposure
-    /// fails.
-    std::unique_ptr<Form1> startedForm(Variant variant, RandomSource &random, TickClock &clock, bool exposed = false) const;
+    /// test runs the ticks it needs itself; with exposed, once it is on screen; with a picture named, on that
+    /// picture as a start with it on the command line. Null when start-up or exposure fails.
+    std::unique_ptr<Form1> startedForm(Variant variant, RandomSource &random, TickClock &clock, bool exposed = false,
+                                       const std::optional<std::string> &picture = std::nullopt) const;
     /// The variant's replay driver through `image` of this folder's picture and `start`, its dumps going to out.
     std::unique_ptr<ReplaySession> startedDriver(Variant variant, std::ostream &out) const;
 

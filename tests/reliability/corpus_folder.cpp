@@ -7,6 +7,14 @@
 
 namespace waves::testing {
 
+std::vector<const std::vector<std::uint8_t> *> sourcesOf(const CorpusEntry &entry)
+{
+    std::vector<const std::vector<std::uint8_t> *> sources = {nullptr};
+    if (!entry.directory)
+        sources.push_back(&entry.bytes);
+    return sources;
+}
+
 const std::vector<CorpusEntry> &corpusEntries()
 {
     static const std::vector<CorpusEntry> entries = bmpCorpus();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -34,6 +35,10 @@ protected:
 
     static inline std::unique_ptr<CorpusFolder> s_folder;
 };
+
+/// Where a test reads an entry from: its file (null) and, but for a folder, its bytes in memory, which take the
+/// same checks as the file.
+std::vector<const std::vector<std::uint8_t> *> sourcesOf(const CorpusEntry &entry);
 
 /// The corpus entries, built once, for parameterised tests.
 const std::vector<CorpusEntry> &corpusEntries();

@@ -64,11 +64,7 @@ TEST_P(PictureCorpus, LoadsAsItsHeadersSayOrIsRefusedWithTheReason)
 {
     const CorpusEntry &entry = GetParam();
     const std::string path = s_folder->fileOf(entry);
-    // The bytes in memory take the same checks as the file, except that only a file can be a folder.
-    std::vector<const std::vector<std::uint8_t> *> sources = {nullptr};
-    if (!entry.directory)
-        sources.push_back(&entry.bytes);
-    for (const std::vector<std::uint8_t> *bytes : sources) {
+    for (const std::vector<std::uint8_t> *bytes : sourcesOf(entry)) {
         SCOPED_TRACE(bytes ? "from bytes" : "from the file");
         std::string message;
         const std::optional<PictureSurface> surface = tryLoad(path, bytes, message);

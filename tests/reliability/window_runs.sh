@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # End-to-end runs of a program binary on bad pictures and one long run, under the X server that
 # tests/gui/with_xvfb.sh started.
-#   window_runs.sh SCENARIO PROGRAM CORPUS-TOOL SAMPLE SEND-CLOSE SCREENSHOT-CHECK [CORPUS-FILE]
+#   window_runs.sh SCENARIO PROGRAM CORPUS-TOOL SAMPLE SEND-WM-REQUEST SCREENSHOT-CHECK [CORPUS-FILE [OUTCOME]]
 # Scenarios:
 #   unreadable-picture  tmp400.bmp without read permission (as root: the program runs as nobody)
 #   directory-picture   tmp400.bmp is a directory
 #   fifo-picture        tmp400.bmp is a named pipe that nothing writes: refused at once, never waited on
 #   corpus-picture      tmp400.bmp is CORPUS-FILE of the bitmap corpus: a file that loads opens the window
 #                       and closes with status 0; any other gets the report and a non-zero status
+#   named-picture       the program is started on CORPUS-FILE of the corpus that CORPUS-TOOL writes, named on its
+#                       command line, which OUTCOME (loads or refused) says what comes of: the window, closed with
+#                       status 0; or the report naming the file and how to name a picture, no main window, status 1
+#   named-sample        the program is started on a PNG of the sample picture named on its command line, in a
+#                       folder without tmp400.bmp: the view shows the sample picture pixel for pixel
 #   minute-with-rain    a minute with "Rain" checked and strokes across and out of the view, then a close
 #                       request: exit status 0
 #   thread-limits       under process limits (prlimit --nproc) of a user of its own: with 1 or 5 threads allowed it
@@ -24,16 +29,17 @@ scenario="$1"
 program="$2"
 corpus_tool="$3"
 sample="$4"
-send_close="$5"
+send_request="$5"
 check="$6"
 corpus_file="${7:-}"
+outcome="${8:-}"
 name="$(basename "$program")"
 
 fail_context="$corpus_file"
 source "$(dirname "${BASH_SOURCE[0]}")/../gui/program_session.sh"
 
 close_and_expect_success() {
-  "$send_close" "$1"
+  "$send_request" delete "$1"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"
 }
@@ -124,6 +130,42 @@ corpus-picture)
     expect_report "cannot load picture"
     ;;
   esac
+  ;;
+named-picture)
+  "$corpus_tool" "$work/corpus" || fail "the corpus was not written"
+  picture="$work/corpus/$corpus_file"
+  program_args=("$picture")
+  start_program
+  case "$outcome" in
+  loads)
+    id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+    sleep 1
+    close_and_expect_success "$id"
+    ;;
+  refused)
+    box="$(wait_for_window "^$name\$")" || fail "no report box"
+    if xdotool search --onlyvisible --name '^(Waves|Loading image\.\.\.|Initialising OpenGL\.\.\.)$' >/dev/null 2>&1; then
+      fail "the main window was shown"
+    fi
+    xdotool windowfocus "$box" key Return
+    wait_for_exit || fail "still running after the report was dismissed"
+    [ "$status" = 1 ] || fail "exit status $status instead of 1"
+    expect_on_stderr "$name: cannot load picture \"$picture\": "
+    expect_on_stderr "; name the picture to show: $name PICTURE, where PICTURE is a BMP, PNG, JPEG, GIF, WebP or TIFF file"
+    ;;
+  *)
+    fail "no outcome given for $corpus_file"
+    ;;
+  esac
+  ;;
+named-sample)
+  convert "$sample" "$work/sample.png"
+  program_args=("$work/sample.png")
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  read -r win_x win_y _ _ < <(window_position "$id")
+  wait_for_view_check view "$name-named-sample.png" "$sample" || fail "the view does not show the picture named"
+  close_and_expect_success "$id"
   ;;
 minute-with-rain)
   cp "$sample" "$work/tmp400.bmp"

@@ -1,11 +1,15 @@
 # Plays every equivalence script through its driver and compares the SHA-256 of standard output and standard
 # error, and the exit status, with the recorded ones. Run with -DUPDATE=ON to print a fresh table instead.
 #
-# Inputs: PICTURE_TOOL, LAGOON, SHALLOWS (executables), SCRIPTS (folder), HASHES (table), WORK (scratch folder).
+# Inputs: PICTURE_TOOL, LAGOON, SHALLOWS (executables), SCRIPTS (folder), HASHES (table), WORK (scratch folder),
+# optional PICTURE_ARGUMENT (what PICTURE_TOOL is given: by default ${WORK}/perf_picture.bmp, the file it writes).
 cmake_minimum_required(VERSION 3.25)
 
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${PICTURE_TOOL} ${WORK}/perf_picture.bmp RESULT_VARIABLE status)
+if(NOT DEFINED PICTURE_ARGUMENT)
+  set(PICTURE_ARGUMENT ${WORK}/perf_picture.bmp)
+endif()
+execute_process(COMMAND ${PICTURE_TOOL} ${PICTURE_ARGUMENT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot write the picture: ${status}")
 endif()

@@ -1,21 +1,27 @@
 #include "render/frame_recorder.h"
 #include "render/frame_renderer.h"
 #include "render/view_raster.h"
+#include "tests/support/pixel_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
 #include <set>
+#include <string>
+#include <tuple>
 
 namespace waves {
 namespace {
 
-/// A started, calm water model with a picture whose every pixel has its own colour.
-class Frames : public ::testing::TestWithParam<Variant> {
+/// A started, calm water model with a picture whose every pixel has its own colour, drawn by a variant's renderer
+/// through a pixel path.
+class Frames : public ::testing::TestWithParam<std::tuple<Variant, PixelPath>> {
 protected:
     void SetUp() override
     {
+        if (const std::string why = pathUnavailable(std::get<1>(GetParam())); !why.empty())
+            GTEST_SKIP() << why;
         water.initMesh();
         for (int x = 0; x < 400; ++x)
             for (int y = 0; y < 400; ++y)
@@ -33,7 +39,7 @@ protected:
     WaterModel water;
     PictureSurface picture;
     std::unique_ptr<ImagePlanes> planes = std::make_unique<ImagePlanes>();
-    FrameRenderer renderer{GetParam()};
+    FrameRenderer renderer{std::get<0>(GetParam()), std::get<1>(GetParam())};
     FrameRecorder frame;
 };
 
@@ -135,8 +141,10 @@ TEST_P(Frames, ViewKeepsEachPointAtItsPixelAndTheRestBlack)
     EXPECT_EQ(view->pixel(3, 2), (ViewPixel{3, 2, 5}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, Frames, ::testing::ValuesIn(kVariants),
-                         [](const auto &info) { return std::string(variantName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Frames, ::testing::Combine(::testing::ValuesIn(kVariants), ::testing::ValuesIn(kPixelPaths)),
+                         [](const auto &info) {
+                             return std::string(variantName(std::get<0>(info.param))) + "_" + pathName(std::get<1>(info.param));
+                         });
 
 TEST(Shade, TiesRoundToEvenAcrossTheRange)
 {

@@ -1,9 +1,11 @@
+#include "render/cell_kernel_scalar.h"
 #include "render/frame_recorder.h"
 #include "render/frame_renderer.h"
 #include "render/pixel_offsets.h"
 #include "render/view_raster.h"
 #include "sim/numeric.h"
 #include "tests/support/literal_frame.h"
+#include "tests/support/pixel_paths.h"
 #include "tests/support/wave_scene.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -26,22 +29,24 @@ namespace {
 // fractions and ties of the shade (5 gives 4.5).
 const float kOwnHeights[] = {100.0f, -100.0f, 100.000008f, -100.000008f, 0.0f, -0.0f, 37.25f, -0.5f, 5.0f, -63.7f, 1e-3f, 99.99f};
 
+/// Sets the own height of pixel (x, y) of a height map and the heights of its four neighbours.
+void setFiveHeights(HeightMap &map, int x, int y, float own, float left, float right, float up, float down)
+{
+    map(x, y).height = own;
+    map(x - 1, y).height = left;
+    map(x + 1, y).height = right;
+    map(x, y - 1).height = up;
+    map(x, y + 1).height = down;
+}
+
 /// One pixel (20, 30) of a height map whose own height and four neighbours are set.
 class OnePixel {
 public:
     static constexpr std::int16_t kX = 20;
     static constexpr std::int16_t kY = 30;
 
-    void set(float own, float left, float right, float up, float down)
-    {
-        HeightMap &map = *m_map;
-        map(kX, kY).height = own;
-        map(kX - 1, kY).height = left;
-        map(kX + 1, kY).height = right;
-        map(kX, kY - 1).height = up;
-        map(kX, kY + 1).height = down;
-    }
-    PixelHeights heights() const
+    void set(float own, float left, float right, float up, float down) { setFiveHeights(*m_map, kX, kY, own, left, right, up, down); }
+    scalar_kernel::Heights heights() const
     {
         const HeightMap &map = *m_map;
         return {map(kX, kY).height, map(kX - 1, kY).height, map(kX + 1, kY).height, map(kX, kY - 1).height,
@@ -52,6 +57,36 @@ public:
 private:
     std::unique_ptr<HeightMap> m_map = std::make_unique<HeightMap>();
 };
+
+/// One pixel through the kernels' own steps at width one: its offsets and shade, and whether their range words say
+/// that they hold.
+struct FastPixel {
+    std::int64_t dx;
+    std::int64_t dy;
+    std::int64_t shade;
+    bool offsetsHold;
+    bool shadeHolds;
+};
+
+template <typename Rule>
+FastPixel fastPixel(const Rule &rule, const scalar_kernel::Heights &h)
+{
+    const scalar_kernel::Offsets offsets = rule.offsets(rule.lookUp(h), h.centre);
+    const scalar_kernel::Shades shades = scalar_kernel::shadesOf(h.centre);
+    return {static_cast<std::int64_t>(offsets.dx), static_cast<std::int64_t>(offsets.dy),
+            static_cast<std::int64_t>(shades.shade), ScalarLanes::allBelow(offsets.range, scalar_kernel::kFastRange),
+            ScalarLanes::allBelow(shades.range, scalar_kernel::kFastShadeRange)};
+}
+
+FastPixel refractionPixel(const RefractionTable &table, const scalar_kernel::Heights &h)
+{
+    return fastPixel(scalar_kernel::RefractionOffsets{table.factors()}, h);
+}
+
+FastPixel gradientPixel(const scalar_kernel::Heights &h)
+{
+    return fastPixel(scalar_kernel::GradientOffsets{}, h);
+}
 
 TEST(RefractionFastPath, GivesTheLiteralOffsetsForEveryDifferenceAndDistortion)
 {
@@ -69,13 +104,12 @@ TEST(RefractionFastPath, GivesTheLiteralOffsetsForEveryDifferenceAndDistortion)
                 std::int16_t dx = 0;
                 std::int16_t dy = 0;
                 getDxDy(pixel.map(), distortion, OnePixel::kX, OnePixel::kY, dx, dy);
-                const FastOffset fast = refractionOffsetFast(table.factors(), pixel.heights());
-                const FastShade shade = shadeFast(own);
-                if (fast.dx != dx || fast.dy != dy || fast.range >= kFastRange || shade.shade != shadeForHeight(own) ||
-                    shade.range >= kFastShadeRange) {
+                const FastPixel fast = refractionPixel(table, pixel.heights());
+                if (fast.dx != dx || fast.dy != dy || !fast.offsetsHold || fast.shade != shadeForHeight(own) ||
+                    !fast.shadeHolds) {
                     ADD_FAILURE() << "distortion " << distortion << ", difference " << difference << ", height " << own
                                   << ": literal (" << dx << ", " << dy << "), fast (" << fast.dx << ", " << fast.dy
-                                  << ") with range " << fast.range << ", shade " << shade.shade;
+                                  << ") holding " << fast.offsetsHold << ", shade " << fast.shade;
                     return;
                 }
             }
@@ -91,11 +125,10 @@ TEST(RefractionFastPath, FlagsDifferencesBeyondTheTableAndNonNumbers)
                                                {0.0f, std::bit_cast<float>(0x7f800000u)}};
     for (auto [left, right] : outside) {
         SCOPED_TRACE(std::to_string(left) + " " + std::to_string(right));
-        const FastOffset fast = refractionOffsetFast(table.factors(), {10.0, left, right, 0.0, 0.0});
-        EXPECT_GE(fast.range, kFastRange);
+        EXPECT_FALSE(refractionPixel(table, {10.0, left, right, 0.0, 0.0}).offsetsHold);
     }
-    EXPECT_GE(shadeFast(std::bit_cast<float>(0x7fc00000u)).range, kFastShadeRange);
-    EXPECT_GE(shadeFast(20000.0).range, kFastShadeRange);
+    EXPECT_FALSE(refractionPixel(table, {std::bit_cast<float>(0x7fc00000u), 0.0, 0.0, 0.0, 0.0}).shadeHolds);
+    EXPECT_FALSE(refractionPixel(table, {20000.0, 0.0, 0.0, 0.0, 0.0}).shadeHolds);
 }
 
 /// What one pixel gives: its offsets and shade, or the message of the conversion error raised on the way.
@@ -134,13 +167,12 @@ PixelOutcome checkedOutcome(const Offsets &offsets, float own)
 
 /// The renderer's way through one pixel: the fast result where the range words (and the table) allow it, the
 /// checked path otherwise. fastHeld tells which way was taken.
-PixelOutcome fastOrChecked(const FastOffset &fast, bool tableAllows, float own, bool &fastHeld,
+PixelOutcome fastOrChecked(const FastPixel &fast, bool tableAllows, float own, bool &fastHeld,
                            const std::function<PixelOffset()> &checked)
 {
-    const FastShade shade = shadeFast(own);
-    fastHeld = tableAllows && fast.range < kFastRange && shade.range < kFastShadeRange;
+    fastHeld = tableAllows && fast.offsetsHold && fast.shadeHolds;
     if (fastHeld)
-        return {fast.dx, fast.dy, shade.shade, ""};
+        return {static_cast<int>(fast.dx), static_cast<int>(fast.dy), static_cast<int>(fast.shade), ""};
     return checkedOutcome(checked, own);
 }
 
@@ -217,7 +249,7 @@ TEST(RefractionFastPath, GivesTheLiteralOutcomeForAnyDistortionAndAnyHeights)
                 c.own);
             bool fastHeld = false;
             const PixelOutcome renderer =
-                fastOrChecked(refractionOffsetFast(table.factors(), pixel.heights()), table.factorsBounded(), c.own,
+                fastOrChecked(refractionPixel(table, pixel.heights()), table.factorsBounded(), c.own,
                               fastHeld, [&] { return refractionOffset(pixel.map(), table, OnePixel::kX, OnePixel::kY); });
             EXPECT_EQ(renderer, literal);
             EXPECT_EQ(fastHeld, c.fastHolds && distortion != 0);
@@ -242,34 +274,35 @@ TEST(RefractionFastPath, DistortionZeroFailsForEveryZeroDifference)
     EXPECT_EQ(refractionOffset(pixel.map(), table, OnePixel::kX, OnePixel::kY).dx, dx);
 }
 
+// The gradient rule reads the own height and the right and lower neighbours: left and up stay unread.
+const PixelCase kGradientCases[] = {
+    {"calm", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, true},
+    {"fast range top 2047", 10.0f, 0.0f, 4104.0f, 0.0f, 10.0f, true},
+    {"fast range bottom -2048", 10.0f, 0.0f, -4086.0f, 0.0f, 10.0f, true},
+    {"2048", 0.0f, 0.0f, 4096.0f, 0.0f, 0.0f, false},
+    {"-2049", 0.0f, 0.0f, 0.0f, 0.0f, -4098.0f, false},
+    {"16-bit top", 0.0f, 0.0f, 65534.0f, 0.0f, 0.0f, false},
+    {"16-bit overflow", 0.0f, 0.0f, 65536.0f, 0.0f, 0.0f, false},
+    {"shade 16383", 18203.8f, 0.0f, 18203.8f, 0.0f, 18203.8f, true},
+    {"shade 16384", 18204.5f, 0.0f, 18204.5f, 0.0f, 18204.5f, false},
+    {"shade beyond 16 bits", 40000.0f, 0.0f, 40000.0f, 0.0f, 40000.0f, false},
+    {"own NaN", kNaN, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"right NaN", 10.0f, 0.0f, kNaN, 0.0f, 10.0f, false},
+    {"down NaN", 10.0f, 0.0f, 10.0f, 0.0f, kNaN, false},
+    {"own infinity", kInfinity, 0.0f, kInfinity, 0.0f, kInfinity, false},
+    {"right minus infinity", 10.0f, 0.0f, -kInfinity, 0.0f, 10.0f, false},
+    {"unread neighbours NaN", 10.0f, kNaN, 11.0f, kNaN, 9.0f, true},
+};
+
 TEST(GradientFastPath, GivesTheCheckedOutcomeForAnyHeights)
 {
-    // The gradient rule reads the own height and the right and lower neighbours: left and up stay unread.
-    const PixelCase cases[] = {
-        {"calm", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, true},
-        {"fast range top 2047", 10.0f, 0.0f, 4104.0f, 0.0f, 10.0f, true},
-        {"fast range bottom -2048", 10.0f, 0.0f, -4086.0f, 0.0f, 10.0f, true},
-        {"2048", 0.0f, 0.0f, 4096.0f, 0.0f, 0.0f, false},
-        {"-2049", 0.0f, 0.0f, 0.0f, 0.0f, -4098.0f, false},
-        {"16-bit top", 0.0f, 0.0f, 65534.0f, 0.0f, 0.0f, false},
-        {"16-bit overflow", 0.0f, 0.0f, 65536.0f, 0.0f, 0.0f, false},
-        {"shade 16383", 18203.8f, 0.0f, 18203.8f, 0.0f, 18203.8f, true},
-        {"shade 16384", 18204.5f, 0.0f, 18204.5f, 0.0f, 18204.5f, false},
-        {"shade beyond 16 bits", 40000.0f, 0.0f, 40000.0f, 0.0f, 40000.0f, false},
-        {"own NaN", kNaN, 0.0f, 0.0f, 0.0f, 0.0f, false},
-        {"right NaN", 10.0f, 0.0f, kNaN, 0.0f, 10.0f, false},
-        {"down NaN", 10.0f, 0.0f, 10.0f, 0.0f, kNaN, false},
-        {"own infinity", kInfinity, 0.0f, kInfinity, 0.0f, kInfinity, false},
-        {"right minus infinity", 10.0f, 0.0f, -kInfinity, 0.0f, 10.0f, false},
-        {"unread neighbours NaN", 10.0f, kNaN, 11.0f, kNaN, 9.0f, true},
-    };
     OnePixel pixel;
-    for (const PixelCase &c : cases) {
+    for (const PixelCase &c : kGradientCases) {
         SCOPED_TRACE(c.name);
         pixel.set(c.own, c.left, c.right, c.up, c.down);
         const auto checked = [&] { return gradientOffset(pixel.map(), OnePixel::kX, OnePixel::kY); };
         bool fastHeld = false;
-        EXPECT_EQ(fastOrChecked(gradientOffsetFast(pixel.heights()), true, c.own, fastHeld, checked),
+        EXPECT_EQ(fastOrChecked(gradientPixel(pixel.heights()), true, c.own, fastHeld, checked),
                   checkedOutcome(checked, c.own));
         EXPECT_EQ(fastHeld, c.fastHolds);
     }
@@ -283,8 +316,8 @@ TEST(GradientFastPath, GivesTheCheckedOffsetsForEveryForwardDifference)
         for (float own : kOwnHeights) {
             pixel.set(own, 0.0f, own + difference, 0.0f, own - difference);
             const PixelOffset checked = gradientOffset(pixel.map(), OnePixel::kX, OnePixel::kY);
-            const FastOffset fast = gradientOffsetFast(pixel.heights());
-            if (fast.dx != checked.dx || fast.dy != checked.dy || fast.range >= kFastRange) {
+            const FastPixel fast = gradientPixel(pixel.heights());
+            if (fast.dx != checked.dx || fast.dy != checked.dy || !fast.offsetsHold) {
                 ADD_FAILURE() << "difference " << difference << ", height " << own << ": checked (" << checked.dx << ", "
                               << checked.dy << "), fast (" << fast.dx << ", " << fast.dy << ")";
                 return;
@@ -424,11 +457,6 @@ FrameOutcome expectRendererGives(FrameRenderer &renderer, const Mesh &mesh, cons
     return frame;
 }
 
-const char *pathName(PixelPath path)
-{
-    return path == PixelPath::Fastest ? "fastest" : "scalar";
-}
-
 TEST(PixelPaths, TheVectorKernelsRunWhereTheProcessorHasThem)
 {
 #if defined(__x86_64__)
@@ -461,6 +489,8 @@ class FramesAgainstTheLiteralRule : public ::testing::TestWithParam<std::tuple<F
 TEST_P(FramesAgainstTheLiteralRule, EveryPointIsTheSame)
 {
     const auto &[c, path] = GetParam();
+    if (const std::string why = pathUnavailable(path); !why.empty())
+        GTEST_SKIP() << why;
     WaveScene scene(c.variant, {.seed = c.seed, .rounds = 30, .distortion = c.distortion, .flagEveryNode = c.force});
     Form1Model &model = scene.model();
     const HeightMap &map = model.water().heightMap();
@@ -483,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          FrameCase{Variant::Lagoon, 4, 7, false, "lagoon_seed4_distortion7_marked"},
                                          FrameCase{Variant::Shallows, 1, 20, true, "shallows_seed1_forced"},
                                          FrameCase{Variant::Shallows, 5, 20, false, "shallows_seed5_marked"}),
-                       ::testing::Values(PixelPath::Fastest, PixelPath::Scalar)),
+                       ::testing::ValuesIn(kPixelPaths)),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + "_" + pathName(std::get<1>(info.param));
     });
@@ -495,7 +525,7 @@ struct HeightEdit {
     float height;
 };
 
-/// Heights beyond what the model produces, a distortion of 0 or redraw marks that leave the vector kernel's last
+/// Heights beyond what the model produces, a distortion of 0 or redraw marks that leave the AVX2 kernels' last
 /// rows over cells that are not drawn: the frame must give the literal points or raise the literal error.
 struct UnusualFrameCase {
     const char *name;
@@ -517,6 +547,8 @@ class UnusualFrames : public ::testing::TestWithParam<std::tuple<UnusualFrameCas
 TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
 {
     const auto &[c, path] = GetParam();
+    if (const std::string why = pathUnavailable(path); !why.empty())
+        GTEST_SKIP() << why;
     WaveScene scene(c.variant, {.seed = 9, .rounds = 10});
     Mesh mesh = scene.water().mesh();
     if (c.loneMark) {
@@ -537,6 +569,17 @@ TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
 
 const float kLargest = std::numeric_limits<float>::max();
 
+/// The first cell with its margins, x and y -1..5, at one height: every difference there is 0, so only the shade
+/// says whether the fast path holds.
+std::vector<HeightEdit> plateauOverTheFirstCell(float height)
+{
+    std::vector<HeightEdit> edits;
+    for (int x = -1; x <= 5; ++x)
+        for (int y = -1; y <= 5; ++y)
+            edits.push_back({x, y, height});
+    return edits;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusualFrames,
     ::testing::Combine(
@@ -548,6 +591,11 @@ INSTANTIATE_TEST_SUITE_P(
             // Shade 18000 and 16384: beyond the fast range, still 16-bit values.
             UnusualFrameCase{"lagoon_large_heights", Variant::Lagoon, 20, true, false, {{12, 17, 20000.0f}, {300, 300, 18204.5f}}, false},
             UnusualFrameCase{"shallows_large_heights", Variant::Shallows, 0, true, false, {{12, 17, 20000.0f}, {300, 300, 18204.5f}}, false},
+            // A shade of 36000 leaves 16 bits, offsets of 0 or not.
+            UnusualFrameCase{"lagoon_plateau_past_the_shade_range", Variant::Lagoon, 20, true, false,
+                             plateauOverTheFirstCell(40000.0f), true},
+            UnusualFrameCase{"shallows_plateau_past_the_shade_range", Variant::Shallows, 0, true, false,
+                             plateauOverTheFirstCell(40000.0f), true},
             UnusualFrameCase{"lagoon_largest_float", Variant::Lagoon, 20, true, false, {{200, 3, kLargest}}, true},
             UnusualFrameCase{"shallows_largest_float", Variant::Shallows, 0, true, false, {{200, 3, kLargest}}, true},
             // Differences of -2048 (in the fast range), 2048 (at the table's edge) and 2049 (beyond it).
@@ -563,13 +611,57 @@ INSTANTIATE_TEST_SUITE_P(
             UnusualFrameCase{"shallows_infinity_right_of_the_view", Variant::Shallows, 0, true, false, {{395, 100, kInfinity}}, true},
             UnusualFrameCase{"lagoon_nan_inside", Variant::Lagoon, 20, true, false, {{201, 202, kNaN}}, true},
             UnusualFrameCase{"shallows_nan_inside", Variant::Shallows, 0, true, false, {{201, 202, kNaN}}, true},
-            // Rows that only the vector kernel's last rows reach: below the view, and below a lone drawn run.
+            // Rows that only the AVX2 kernels' last lanes reach: below the view, and below a lone drawn run.
             UnusualFrameCase{"lagoon_nan_below_the_view", Variant::Lagoon, 20, true, false, {{100, 396, kNaN}, {394, 397, kNaN}}, false},
             UnusualFrameCase{"shallows_nan_below_the_view", Variant::Shallows, 0, true, false, {{100, 396, kNaN}, {394, 397, kNaN}}, false},
             UnusualFrameCase{"lagoon_nan_below_a_run", Variant::Lagoon, 20, false, true, {{52, 106, kNaN}, {53, 107, -kInfinity}}, false},
             UnusualFrameCase{"shallows_nan_below_a_run", Variant::Shallows, 0, false, true, {{52, 106, kNaN}, {47, 107, kInfinity}}, false}),
-        ::testing::Values(PixelPath::Fastest, PixelPath::Scalar)),
+        ::testing::ValuesIn(kPixelPaths)),
     [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_" + pathName(std::get<1>(info.param)); });
+
+/// Every pixel case above inside a frame, through each path: the case's five heights set around one pixel of the
+/// cells (9..10, 19..20) that a lone mark draws, on a wavy surface, for every distortion. From case to case the pixel
+/// moves over the rows and pixel columns that the kernels' lanes compute. The frame must give the literal points or
+/// raise the literal error.
+class PixelCasesInFrames : public ::testing::TestWithParam<PixelPath> {};
+
+TEST_P(PixelCasesInFrames, GiveTheLiteralPointsOrTheLiteralError)
+{
+    const PixelPath path = GetParam();
+    if (const std::string why = pathUnavailable(path); !why.empty())
+        GTEST_SKIP() << why;
+    const std::int16_t noDistortion[] = {0};
+    int place = 0;
+    for (Variant variant : kVariants) {
+        WaveScene scene(variant, {.seed = 9, .rounds = 10});
+        Mesh mesh = scene.water().mesh();
+        for (int i = 0; i <= 78; ++i)
+            for (int j = 0; j <= 78; ++j)
+                mesh(i, j).refresh = 0;
+        mesh(10, 20).refresh = 1;
+        HeightMap map = scene.water().heightMap();
+        const HeightMap wavy = map;
+        FrameRenderer renderer(variant, path);
+        const bool lagoon = variant == Variant::Lagoon;
+        const std::span<const PixelCase> cases = lagoon ? std::span<const PixelCase>(kRefractionCases) : kGradientCases;
+        for (std::int16_t distortion : lagoon ? std::span<const std::int16_t>(kDistortions) : noDistortion) {
+            for (const PixelCase &c : cases) {
+                const int x = 45 + place % 10;
+                const int y = 95 + place / 10 % 10;
+                ++place;
+                SCOPED_TRACE(::testing::Message() << variantName(variant) << ", " << c.name << ", distortion "
+                                                  << distortion << ", pixel (" << x << ", " << y << ")");
+                setFiveHeights(map, x, y, c.own, c.left, c.right, c.up, c.down);
+                const FrameOutcome literal = literalFrame(variant, mesh, map, scene.model().planes(), distortion, false);
+                expectRendererGives(renderer, mesh, map, scene.model().planes(), distortion, false, literal);
+                map = wavy;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PixelCasesInFrames, ::testing::ValuesIn(kPixelPaths),
+                         [](const auto &info) { return std::string(pathName(info.param)); });
 
 } // namespace
 } // namespace waves

@@ -1,0 +1,161 @@
+#include "picture/picture_decoding.h"
+
+#include "picture/bitmap_check.h"
+#include "picture/decoder_messages.h"
+#include "picture/picture_loader.h"
+#include "picture/stream_checks.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace waves {
+
+namespace {
+
+// Qt's reader of one format over bytes in memory, with the memory its decoder may take held to what a picture
+// may take: the format is the one the signature named, and no other decoder ever sees the file.
+class MemoryReader {
+public:
+    MemoryReader(std::span<const std::uint8_t> bytes, const char *format)
+        : m_data(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())))
+    {
+        m_buffer.setData(m_data);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_buffer);
+        m_reader.setFormat(format);
+        m_reader.setAutoDetectImageFormat(false);
+        m_reader.setAllocationLimit(kMaxPictureMiB);
+    }
+
+    QImageReader &reader() { return m_reader; }
+
+private:
+    QByteArray m_data;
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
+// Why the decoder failed, in its words and in the first thing it wrote.
+std::string decodeFailure(const QImageReader &reader, const DecoderMessages &messages)
+{
+    std::string reason = "its pixels cannot be decoded (" + reader.errorString().toStdString();
+    if (!messages.messages().empty())
+        reason += ": " + messages.messages().front();
+    return reason + ")";
+}
+
+// The largest reduction that leaves the view at least one picture pixel for each of its own; 1 for none.
+int jpegReduction(const QSize &stored)
+{
+    for (int reduction : {8, 4, 2}) {
+        if (std::min(stored.width(), stored.height()) / reduction >= kViewSide)
+            return reduction;
+    }
+    return 1;
+}
+
+// A colour channel shown with opacity alpha (0..255) over black, rounded to the nearest: c x alpha / 255 is never
+// halfway between two integers, as 255 is odd.
+std::uint32_t overBlack(std::uint32_t channel, std::uint32_t alpha)
+{
+    return (channel * alpha + 127) / 255;
+}
+
+// The picture in Format_RGB32, what is transparent in it shown over black.
+QImage opaqueOverBlack(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < straight.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(straight.scanLine(y));
+        for (int x = 0; x < straight.width(); ++x) {
+            const QRgb pixel = line[x];
+            const auto alpha = static_cast<std::uint32_t>(qAlpha(pixel));
+            line[x] = qRgb(static_cast<int>(overBlack(static_cast<std::uint32_t>(qRed(pixel)), alpha)),
+                           static_cast<int>(overBlack(static_cast<std::uint32_t>(qGreen(pixel)), alpha)),
+                           static_cast<int>(overBlack(static_cast<std::uint32_t>(qBlue(pixel)), alpha)));
+        }
+    }
+    return straight.convertToFormat(QImage::Format_RGB32);
+}
+
+void checkDecodedSize(const std::string &name, const QSize &size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        throw PictureError(name, "it has no pixels (" + std::to_string(size.width()) + " x " +
+                                     std::to_string(size.height()) + ")");
+    checkClaimedSize(name, static_cast<std::uint64_t>(size.width()), static_cast<std::uint64_t>(size.height()));
+}
+
+} // namespace
+
+QImage decodeBitmapImage(const std::string &name, std::span<const std::uint8_t> bytes)
+{
+    checkBitmap(name, bytes);
+    const DecoderMessages messages;
+    MemoryReader memory(bytes, "bmp");
+    QImage image;
+    if (!memory.reader().read(&image) || image.isNull())
+        throw PictureError(name, decodeFailure(memory.reader(), messages));
+    return image;
+}
+
+QImage decodeForeignImage(const std::string &name, std::span<const std::uint8_t> bytes, const ForeignPictureFormat &format)
+{
+    const std::string formatName = format.name;
+    if (!QImageReader::supportedImageFormats().contains(QByteArray(format.qtFormat)))
+        throw PictureError(name, "it is a " + formatName + " picture, and the Qt image format plugin that reads " +
+                                     formatName + " is not installed (Debian's qt6-image-formats-plugins has it)");
+    const std::string_view qtFormat = format.qtFormat;
+    const bool isJpeg = qtFormat == "jpeg";
+    std::optional<std::string> fault;
+    if (isJpeg)
+        fault = jpegStructureFault(bytes);
+    else if (qtFormat == "png")
+        fault = pngStructureFault(bytes);
+    else if (qtFormat == "gif")
+        fault = gifStructureFault(bytes);
+    else if (qtFormat == "tiff")
+        fault = tiffStructureFault(bytes);
+    if (fault)
+        throw PictureError(name, *fault);
+    // The decoder makes the whole logical screen, however small the frames on it.
+    if (qtFormat == "gif")
+        checkDecodedSize(name, QSize(bytes[6] | bytes[7] << 8, bytes[8] | bytes[9] << 8));
+
+    const DecoderMessages messages;
+    MemoryReader memory(bytes, format.qtFormat);
+    QImageReader &reader = memory.reader();
+    // Upright as the camera was held: the reader turns the picture after decoding it.
+    reader.setAutoTransform(true);
+    // The JPEG decoder's exact transform and smooth chroma, whatever Qt's default.
+    reader.setQuality(100);
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        checkDecodedSize(name, stored);
+        if (isJpeg) {
+            // The decoder reduces whole blocks of reduction x reduction pixels; the few rows and columns at the
+            // bottom and right that fill no whole block are left out, so that no other scaling follows.
+            const int reduction = jpegReduction(stored);
+            if (reduction > 1) {
+                // Whole blocks only: QSize's own division would round a half block up.
+                const QSize whole(stored.width() / reduction, stored.height() / reduction);
+                reader.setClipRect(QRect(QPoint(0, 0), whole * reduction));
+                reader.setScaledSize(whole);
+            }
+        }
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        throw PictureError(name, decodeFailure(reader, messages));
+    checkDecodedSize(name, image.size());
+    return opaqueOverBlack(image);
+}
+
+} // namespace waves

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "picture/picture_signatures.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace waves {
+
+/// The bitmap, checked against what its headers claim (checkBitmap) and decoded whole by Qt's BMP reader, in the
+/// format the reader gives. Throws PictureError naming name and the reason.
+QImage decodeBitmapImage(const std::string &name, std::span<const std::uint8_t> bytes);
+
+/// A picture of another format decoded by Qt's reader for it, in Format_RGB32: its first frame or page, turned
+/// upright as its orientation tag says, transparent parts shown over black. A JPEG is decoded reduced by the
+/// largest of 2, 4 and 8 that still leaves it 400 pixels or more on its shorter side, if any does, without the
+/// last rows and columns (fewer than the reduction) that make no whole block of it. Nothing the decoders say
+/// reaches standard error. Throws PictureError naming name and the reason when
+/// Qt has no reader for the format, the file is cut short, it claims more pixels than a picture may have, or its
+/// pixels cannot be decoded.
+QImage decodeForeignImage(const std::string &name, std::span<const std::uint8_t> bytes, const ForeignPictureFormat &format);
+
+} // namespace waves

@@ -1,0 +1,246 @@
+#include "picture/stream_checks.h"
+
+#include <algorithm>
+#include <array>
+
+namespace waves {
+
+namespace {
+
+constexpr std::uint8_t kMarkerStart = 0xff;
+constexpr std::uint8_t kStartOfScan = 0xda;
+constexpr std::uint8_t kEndOfImage = 0xd9;
+constexpr std::uint8_t kFirstRestart = 0xd0;
+constexpr std::uint8_t kLastRestart = 0xd7;
+constexpr std::uint8_t kTemporary = 0x01;
+
+bool isRestart(std::uint8_t code)
+{
+    return code >= kFirstRestart && code <= kLastRestart;
+}
+
+// The first byte after the compressed pixels that begin at `at`: a marker other than a restart marker, which the
+// pixels may hold, or a stuffed 0xff 0x00, which stands for a data byte 0xff.
+std::size_t endOfCompressedPixels(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    while (at + 1 < bytes.size()) {
+        if (bytes[at] == kMarkerStart && bytes[at + 1] != 0 && !isRestart(bytes[at + 1]) && bytes[at + 1] != kMarkerStart)
+            return at;
+        ++at;
+    }
+    return bytes.size();
+}
+
+const std::string kCutShort = "the file is cut short: ";
+
+// PNG's check sum of the chunk's type and data.
+std::uint32_t crc32(std::span<const std::uint8_t> bytes)
+{
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    std::uint32_t crc = 0xffffffffu;
+    for (std::uint8_t byte : bytes)
+        crc = table[(crc ^ byte) & 0xffu] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
+} // namespace
+
+std::optional<std::string> jpegStructureFault(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = 2; // after the start-of-image marker that told the format
+    while (at < bytes.size()) {
+        if (bytes[at] != kMarkerStart)
+            return "its data is damaged: byte " + std::to_string(at) + " should begin a marker";
+        while (at < bytes.size() && bytes[at] == kMarkerStart) // any number of fill bytes may stand before a code
+            ++at;
+        if (at >= bytes.size())
+            break;
+        const std::uint8_t code = bytes[at++];
+        if (code == kEndOfImage)
+            return std::nullopt;
+        if (isRestart(code) || code == kTemporary)
+            continue;
+        if (at + 2 > bytes.size())
+            return kCutShort + "it ends inside a segment's header";
+        const std::size_t length = static_cast<std::size_t>(bytes[at]) << 8 | bytes[at + 1];
+        if (length < 2)
+            return "its data is damaged: a segment at byte " + std::to_string(at) + " claims a length of " +
+                   std::to_string(length);
+        if (at + length > bytes.size())
+            return kCutShort + "it ends inside a segment";
+        at += length;
+        if (code == kStartOfScan) {
+            at = endOfCompressedPixels(bytes, at);
+            if (at >= bytes.size())
+                return kCutShort + "it ends inside its compressed pixels";
+        }
+    }
+    return kCutShort + "it ends before its end marker";
+}
+
+std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kSignatureBytes = 8;
+    constexpr std::size_t kHeaderDataBytes = 13;
+    const auto bigEndian32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    std::size_t at = kSignatureBytes;
+    bool first = true;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = bigEndian32(at);
+        const std::string type(reinterpret_cast<const char *>(bytes.data() + at + 4), 4);
+        if (length > 0x7fffffffu)
+            return "its data is damaged: chunk " + type + " claims " + std::to_string(length) + " bytes";
+        if (at + 12 + length > bytes.size())
+            return kCutShort + "it ends inside its " + type + " chunk";
+        if (first) {
+            if (type != "IHDR" || length != kHeaderDataBytes)
+                return "its data is damaged: it does not begin with its header chunk";
+            const std::uint32_t width = bigEndian32(at + 8);
+            const std::uint32_t height = bigEndian32(at + 12);
+            if (width == 0 || height == 0)
+                return "it has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+            first = false;
+        }
+        // Critical chunks, named with a capital first, are what the picture is made of.
+        const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+        if (critical && crc32(bytes.subspan(at + 4, length + 4)) != bigEndian32(at + 8 + length))
+            return "its data is damaged: the check sum of its " + type + " chunk does not match";
+        if (type == "IEND")
+            return std::nullopt;
+        at += 12 + length;
+    }
+    return kCutShort + "it ends before its end chunk";
+}
+
+std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::uint16_t kWidthTag = 256;
+    constexpr std::uint16_t kHeightTag = 257;
+    constexpr std::uint16_t kStripOffsetsTag = 273;
+    constexpr std::uint16_t kStripBytesTag = 279;
+    constexpr std::uint16_t kTileOffsetsTag = 324;
+    constexpr std::uint16_t kTileBytesTag = 325;
+    constexpr std::uint16_t kShort = 3;
+    constexpr std::uint16_t kLong = 4;
+    constexpr std::size_t kEntryBytes = 12;
+    const bool little = bytes[0] == 'I';
+    const auto read = [&](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size; ++i) {
+            const std::uint32_t byte = bytes[at + static_cast<std::size_t>(i)];
+            value |= little ? byte << (8 * i) : byte << (8 * (size - 1 - i));
+        }
+        return value;
+    };
+    if (bytes.size() < 8)
+        return kCutShort + "it ends inside its header";
+    const std::size_t directory = read(4, 4);
+    if (directory + 2 > bytes.size())
+        return kCutShort + "its first directory would lie at byte " + std::to_string(directory) + ", past its end";
+    const std::size_t entries = read(directory, 2);
+    if (directory + 2 + entries * kEntryBytes > bytes.size())
+        return kCutShort + "it ends inside its first directory";
+
+    // The values of an entry of SHORT or LONG numbers: in the entry itself when they fit in 4 bytes.
+    struct Values {
+        std::size_t at = 0;
+        std::size_t count = 0;
+        int size = 0;
+    };
+    Values offsets, lengths;
+    std::uint32_t width = 1, height = 1;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + i * kEntryBytes;
+        const std::uint16_t tag = static_cast<std::uint16_t>(read(entry, 2));
+        const std::uint16_t type = static_cast<std::uint16_t>(read(entry + 2, 2));
+        if (type != kShort && type != kLong)
+            continue;
+        const int size = type == kShort ? 2 : 4;
+        const std::size_t count = read(entry + 4, 4);
+        const std::size_t at = count * static_cast<std::size_t>(size) <= 4 ? entry + 8 : read(entry + 8, 4);
+        if (count > bytes.size() || at + count * static_cast<std::size_t>(size) > bytes.size())
+            return kCutShort + "it ends inside the values of its tag " + std::to_string(tag);
+        const Values values{at, count, size};
+        if (tag == kWidthTag)
+            width = read(at, size);
+        else if (tag == kHeightTag)
+            height = read(at, size);
+        else if (tag == kStripOffsetsTag || tag == kTileOffsetsTag)
+            offsets = values;
+        else if (tag == kStripBytesTag || tag == kTileBytesTag)
+            lengths = values;
+    }
+    if (width == 0 || height == 0)
+        return "it has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    for (std::size_t k = 0; k < std::min(offsets.count, lengths.count); ++k) {
+        const std::uint64_t start = read(offsets.at + k * static_cast<std::size_t>(offsets.size), offsets.size);
+        const std::uint64_t length = read(lengths.at + k * static_cast<std::size_t>(lengths.size), lengths.size);
+        if (start + length > bytes.size())
+            return kCutShort + "its pixels run to byte " + std::to_string(start + length) + " of a " +
+                   std::to_string(bytes.size()) + "-byte file";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kScreenEnd = 13;        // the signature and the logical screen descriptor
+    constexpr std::uint8_t kColourTableFlag = 0x80;
+    constexpr std::uint8_t kExtension = 0x21;
+    constexpr std::uint8_t kImage = 0x2c;
+    constexpr std::uint8_t kTrailer = 0x3b;
+    constexpr std::size_t kImageDescriptorBytes = 10;
+    const auto colourTableBytes = [](std::uint8_t flags) {
+        return (flags & kColourTableFlag) ? std::size_t{3} << ((flags & 0x07) + 1) : std::size_t{0};
+    };
+    // Sub-blocks, each a length byte and that many bytes, up to one of length 0; the byte after it, or nullopt.
+    const auto afterSubBlocks = [&](std::size_t at) -> std::optional<std::size_t> {
+        while (at < bytes.size()) {
+            const std::size_t length = bytes[at];
+            at += 1 + length;
+            if (length == 0)
+                return at;
+        }
+        return std::nullopt;
+    };
+
+    if (bytes.size() < kScreenEnd)
+        return kCutShort + "it ends inside its header";
+    std::size_t at = kScreenEnd + colourTableBytes(bytes[10]);
+    while (at < bytes.size()) {
+        const std::uint8_t block = bytes[at];
+        if (block == kTrailer)
+            return "it holds no picture, only its header";
+        if (block == kExtension) {
+            const std::optional<std::size_t> next = afterSubBlocks(at + 2);
+            if (!next)
+                return kCutShort + "it ends inside an extension block";
+            at = *next;
+            continue;
+        }
+        if (block != kImage)
+            return "its data is damaged: byte " + std::to_string(at) + " begins no block a GIF file has";
+        if (at + kImageDescriptorBytes > bytes.size())
+            return kCutShort + "it ends inside its first picture's descriptor";
+        // The local colour table, then the code size byte, then the compressed pixels in sub-blocks.
+        const std::size_t pixels = at + kImageDescriptorBytes + colourTableBytes(bytes[at + 9]) + 1;
+        if (!afterSubBlocks(pixels))
+            return kCutShort + "it ends inside its first picture's pixels";
+        return std::nullopt;
+    }
+    return kCutShort + "it ends before its first picture";
+}
+
+} // namespace waves
