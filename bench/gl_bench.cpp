@@ -129,8 +129,9 @@ void BM_GlReadBack(benchmark::State &state)
 // "bare_ms" is that, and "own_ms", the tick less it, is the window's own work, both measured side by side in the
 // same conditions; "paint_ms" is the part of the tick spent in the repaints. "own_cpu_ms" is the same difference
 // in processor time of the window's thread alone, which waits for no other thread and is less moved by the load
-// of a shared machine. "faults" counts the minor page faults of the whole process in a tick: memory freed to the
-// system and taken back, tick after tick, shows there.
+// of a shared machine; "bare_cpu_ms" is the bare submission's processor time, the floor under the tick's, and
+// "paint_cpu_ms" the repaints' part of the tick's. "faults" counts the minor page faults of the whole process in
+// a tick: memory freed to the system and taken back, tick after tick, shows there.
 void BM_WorstCaseTickInWindow(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon);
@@ -173,6 +174,7 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     double bareSeconds = 0.0;
     double paintSeconds = 0.0;
     std::int64_t faults = 0;
+    double paintCpuSeconds = 0.0;
     std::int64_t ticks = 0;
     for (auto _ : state) {
         flagEveryNode(water.mesh());
@@ -180,11 +182,13 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
         const double startCpu = mainThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         form.tick();
+        const double midCpu = mainThreadCpuSeconds();
         const Clock::time_point mid = Clock::now();
         QCoreApplication::processEvents();
         const Clock::time_point ticked = Clock::now();
         const double tickedCpu = mainThreadCpuSeconds();
         faults += minorPageFaults() - startFaults;
+        paintCpuSeconds += tickedCpu - midCpu;
         paintSeconds += std::chrono::duration<double>(ticked - mid).count();
         bare.draw(forced);
         bare.readRows(bareImage, 0, kDrawnCells * kCellPixels);
@@ -206,6 +210,8 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     state.counters["paint_ms"] = paintSeconds * perTick;
     state.counters["own_ms"] = (tickSeconds - bareSeconds) * perTick;
     state.counters["own_cpu_ms"] = (tickCpuSeconds - bareCpuSeconds) * perTick;
+    state.counters["paint_cpu_ms"] = paintCpuSeconds * perTick;
+    state.counters["bare_cpu_ms"] = bareCpuSeconds * perTick;
     state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(std::max<std::int64_t>(ticks, 1));
     const std::string readout = form.model().label2();
     state.SetLabel("items are drawn pixels; last readout " + readout.substr(0, readout.find('\r')));
