@@ -5,7 +5,6 @@
 #include "app/exposure_watch.h"
 #include "app/form1.h"
 #include "app/heap_top.h"
-#include "app/heap_top.h"
 #include "app/identity.h"
 #include "app/start_conditions.h"
 #include "app/steady_clock.h"
