@@ -21,16 +21,26 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    /// Starts or stops watching every object's events for the Wayland platform window's queued calls.
+    /// Starts or stops watching every object's events for those that can apply a Wayland configuration.
     void watchWaylandConfigurations(bool watch);
-    /// Runs a queued call of the Wayland platform window with the window's size limits lifted.
-    void applyUnbounded(QObject *platformWindow, QEvent *event);
-    void leaveMaximisedOrFullScreen();
+    /// Whether handling the event can apply a configuration the compositor sent: see watchWaylandConfigurations.
+    bool mayApplyConfiguration(const QObject *watched, const QEvent *event) const;
+    /// Lifts the window's size limits until the event being handled is done; a queued call restores them.
+    void liftLimitsForThisTurn();
+    void restoreLimits();
+    /// Asks, once, for a queued call of settle.
+    void settleSoon();
+    /// Leaves a maximised or full-screen state, or else declines a size other than the fixed one.
+    void settle();
 
     QWidget &m_window;
     QSize m_size;
     bool m_onWayland;
     bool m_watchesWayland = false;
+    bool m_limitsLifted = false;
+    /// Whether the last configuration applied on Wayland holds the window maximised or full screen.
+    bool m_compositorHoldsLarge = false;
+    bool m_settlePending = false;
 };
 
 } // namespace waves

@@ -3,12 +3,15 @@
 # openbox window manager on X11, or in a weston compositor (its X11 back end, software rendering) on Wayland.
 #   desktop_session.sh openbox|weston PROGRAM SAMPLE ARTEFACT-DIR SCREENSHOT-CHECK SEND-WM-REQUEST
 # The window must show the picture and take a stroke; under openbox the window manager must offer neither
-# maximising nor resizing it. Then the desktop's own maximise and full-screen requests are sent (openbox:
-# _NET_WM_STATE messages and its title bar's maximise button; weston: its Super+Shift+M and Super+Shift+F
-# bindings, the maximise button of the title bar that Qt draws, and a drag on the frame's corner), after
-# each of which the program must still run at its size and place; it must still take a stroke after them
-# all, and the desktop's close (openbox: _NET_CLOSE_WINDOW; weston: the title bar's close button) must end
-# it with status 0. Every wait has a deadline.
+# maximising nor resizing it. Then, with "Rain" checked so that the view is painted on every tick, the
+# desktop's own maximise and full-screen requests are sent (openbox: _NET_WM_STATE messages and its title
+# bar's maximise button; weston: its Super+Shift+M and Super+Shift+F bindings, the maximise button of the
+# title bar that Qt draws, and a drag on the frame's corner), after each of which the program must still run
+# at its size and place, and then a burst of maximise requests in a row, after which the same holds. On
+# weston every configuration that gives a size must have been acknowledged at that size. With "Rain" off
+# and RESET the view must show the picture again and take a stroke, and the desktop's close (openbox:
+# _NET_CLOSE_WINDOW; weston: the title bar's close button) must end the program with status 0. Every wait has
+# a deadline.
 set -euo pipefail
 
 desktop="$1"
@@ -76,7 +79,8 @@ openbox)
   # Openbox's own settings, so that nothing of this machine's changes the test.
   config="$work/openbox.xml"
   echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$config"
-  openbox --sm-disable --config-file "$config" >"$desktop_log" 2>&1 &
+  # Each desktop dies with this script, even when a time-out kills the script before its clean-up runs.
+  setpriv --pdeathsig KILL openbox --sm-disable --config-file "$config" >"$desktop_log" 2>&1 &
   desktop_pid=$!
   # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root window.
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -105,6 +109,7 @@ openbox)
     [[ "$state" != *MAXIMIZED* && "$state" != *FULLSCREEN* ]] || fail "after $1 the window is still $state"
   }
   large_requests=("maximise request" "full-screen request" "maximise button")
+  burst_request="maximise request"
   # The window manager must offer neither maximising nor resizing the window.
   expect_fixed_size_actions() {
     local actions
@@ -134,7 +139,7 @@ weston)
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   # Its output is smaller than the X screen, so that the pointer can leave it (see pointer_to); no idle time
   # out, which would lock the screen.
-  weston --backend=x11-backend.so --use-pixman --width=1000 --height=740 --socket=waves-test --idle-time=0 \
+  setpriv --pdeathsig KILL weston --backend=x11-backend.so --use-pixman --width=1000 --height=740 --socket=waves-test --idle-time=0 \
     --no-config --log="$desktop_log" >/dev/null 2>&1 &
   desktop_pid=$!
   compositor_running() { [ -S "$XDG_RUNTIME_DIR/waves-test" ]; }
@@ -185,6 +190,9 @@ weston)
     echo "$((win_x + client_width + 3 - 8 - 9 - from_right * 23)) $((win_y - 15))"
   }
   large_requests=("Super+Shift+M" "Super+Shift+F" "maximise button" "frame corner drag")
+  # The request that the program itself sends from inside its own event handling, so that the compositor's
+  # answer comes while the program is busiest: the likeliest to meet a paint.
+  burst_request="maximise button"
   send_large_request() {
     case "$1" in
     "maximise button") pointer_to $(title_button 1) && xdotool click 1 ;;
@@ -215,6 +223,37 @@ weston)
       timeout 5 tail --pid="$pid" --sleep-interval=0.1 -f /dev/null && return 0
     done
   }
+  # The program's side of the protocol, as libwayland logs it, goes to its own file; the rest of its standard
+  # error stays where the failure messages show it. Logging every message also slows the program's handling
+  # of each one, which widens the gaps in which a configuration can come while the window is painting.
+  protocol_log="$artefacts/$shots-protocol.log"
+  program_prefix=(env WAYLAND_DEBUG=client bash -c \
+    'exec "$@" 2> >(tee "$0" | grep --line-buffered -v "^\[ *[0-9]*\.[0-9]*\] " >&2)' "$protocol_log")
+  # Qt bounds the size a configuration gives by the window's size limits; a maximised window acknowledged at
+  # another size than the configured one is a protocol error (and a full-screen or resized one a window that
+  # does not fill what the compositor gave it). Leaves in $configurations how many configurations gave a size.
+  expect_configurations_applied() {
+    local result wrong
+    result="$(awk '
+      / -> / && /xdg_surface@[0-9]+\.set_window_geometry\(/ {
+        s = $0; sub(/.*set_window_geometry\(/, "", s); sub(/\).*/, "", s); split(s, a, /, /)
+        geometry = a[3] " x " a[4]
+      }
+      !/ -> / && /xdg_toplevel@[0-9]+\.configure\(/ {
+        s = $0; sub(/.*\.configure\(/, "", s); split(s, a, /, /)
+        given = (a[1] != 0 && a[2] != 0) ? a[1] " x " a[2] : ""
+      }
+      / -> / && /xdg_surface@[0-9]+\.ack_configure\(/ && given != "" {
+        count++
+        if (geometry != given && wrong == "") wrong = given " acknowledged at " geometry
+        given = ""
+      }
+      END { print count + 0 "|" wrong }' "$protocol_log")"
+    configurations="${result%%|*}"
+    wrong="${result#*|}"
+    [ -z "$wrong" ] || fail "a configuration of $wrong (see $protocol_log)"
+    [ "$configurations" -gt 0 ] || fail "the compositor sent no configuration with a size: no request reached it"
+  }
   # The program alone talks to the compositor, and cannot fall back to the X server.
   x_display="$DISPLAY"
   unset DISPLAY
@@ -235,12 +274,37 @@ if [ "$desktop" = openbox ]; then
 fi
 wait_for_view_check view "$shots-start.png" "$sample" || fail "the view does not show the picture"
 stroke stroke
+# A control of the form, clicked at client point (x, y).
+click_control() {
+  pointer_to $((win_x + $1)) $((win_y + $2))
+  xdotool click 1
+  park_pointer
+}
+rain_box=(200 512)
+reset_button=(440 504)
+# A configuration that comes while the window is painting is applied by the end of that paint.
+click_control "${rain_box[@]}"
 for request in "${large_requests[@]}"; do
   send_large_request "$request"
   sleep 1.5
   kill -0 "$pid" 2>/dev/null || fail "the program ended after the $request"
   expect_unchanged "the $request"
 done
+for _ in $(seq 1 20); do
+  send_large_request "$burst_request"
+  sleep 0.3
+done
+sleep 1.5
+kill -0 "$pid" 2>/dev/null || fail "the program ended in a burst of the $burst_request"
+expect_unchanged "a burst of the $burst_request"
+configurations=""
+if [ "$desktop" = weston ]; then
+  expect_configurations_applied
+fi
+click_control "${rain_box[@]}"
+sleep 0.5
+click_control "${reset_button[@]}"
+wait_for_view_check view "$shots-reset.png" "$sample" || fail "after RESET with Rain off the view does not show the picture"
 stroke stroke-after-requests
 close_through_desktop
 if ! wait_for_exit; then
@@ -248,4 +312,4 @@ if ! wait_for_exit; then
   fail "still running after the desktop's close"
 fi
 [ "$status" = 0 ] || fail "exit status $status after the desktop's close"
-echo "PASS ($name on $desktop)"
+echo "PASS ($name on $desktop${configurations:+, $configurations configurations with a size applied at it})"

@@ -55,7 +55,9 @@ start_program() {
     (cd "$work" && exec setpriv --reuid="$user" --regid="$group" --clear-groups \
       env HOME="$work" "${program_prefix[@]}" "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
   else
-    (cd "$work" && exec "${program_prefix[@]}" "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
+    # The program dies with this script, even when a time-out kills the script before its clean-up runs.
+    (cd "$work" && exec setpriv --pdeathsig KILL "${program_prefix[@]}" "$program" "${program_args[@]}" \
+      >"$work/stdout" 2>"$work/stderr") &
   fi
   pid=$!
 }

@@ -17,7 +17,9 @@ fi
 
 fifo_dir="$(mktemp -d)"
 mkfifo "$fifo_dir/display"
-Xvfb -displayfd 3 -screen 0 "${WAVES_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset "${glx[@]}" \
+# The server, and the command below, die with this script even when a time-out kills it before its clean-up
+# runs; what the command starts dies with the command in turn.
+setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 "${WAVES_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset "${glx[@]}" \
   3>"$fifo_dir/display" >"$fifo_dir/xvfb.log" 2>&1 &
 server=$!
 
@@ -41,7 +43,7 @@ export QT_QPA_PLATFORM=xcb
 export LIBGL_ALWAYS_SOFTWARE=1
 unset WAYLAND_DISPLAY
 set +e
-"$@"
+setpriv --pdeathsig KILL "$@"
 status=$?
 set -e
 exit "$status"
