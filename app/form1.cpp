@@ -3,6 +3,7 @@
 #include "app/error_report.h"
 #include "app/fixed_size_keeper.h"
 #include "app/graph_box.h"
+#include "app/heap_top.h"
 #include "app/picture1_view.h"
 #include "picture/picture_loader.h"
 
@@ -84,12 +85,6 @@ QCheckBox *addCheckBox(QWidget *form, const QString &name, const QString &captio
     return box;
 }
 
-int clientHeight(Variant variant)
-{
-    constexpr int kLagoonHeight = 549;
-    return hasDistortion(variant) ? kLagoonHeight : kLagoonHeight - kDistortionRowHeight;
-}
-
 // The one local file that a drag carries, or an empty string when it carries anything else.
 QString draggedFile(const QMimeData *data)
 {
@@ -108,6 +103,12 @@ QPushButton *addButton(QWidget *form, const QString &name, const QString &captio
 }
 
 } // namespace
+
+int Form1::clientHeight(Variant variant)
+{
+    constexpr int kLagoonHeight = 549;
+    return hasDistortion(variant) ? kLagoonHeight : kLagoonHeight - kDistortionRowHeight;
+}
 
 // A caption and a close box and nothing else: without the minimise and maximise hints the window asks X11 window
 // managers for neither action, and its equal smallest and largest sizes tell them and Wayland compositors that it
@@ -139,6 +140,8 @@ void Form1::createControls()
     addSunkenBorder(this, QStringLiteral("Picture3"), picture3Area);
 
     m_picture1 = new Picture1View(this);
+    // The driver loads while the rest of the window is built.
+    m_picture1->prepareGL();
     m_picture1->move(picture1Area.topLeft());
     m_picture2 = new GraphBox(QStringLiteral("Picture2"), picture2Area.size(), this);
     m_picture2->move(picture2Area.topLeft());
@@ -286,13 +289,18 @@ bool Form1::load(const std::optional<std::string> &picture)
     m_model.setStartParameters();
     setWindowTitle(QStringLiteral("Initialising OpenGL..."));
     show();
+    // While the driver loads (prepareGL), the window is drawn once where nobody sees it: the fonts, the glyphs and
+    // the style's pieces are then ready for its first paint, which falls in the wait for the first tick.
+    grab();
     if (!m_picture1->initGL())
         return false;
     setWindowTitle(QStringLiteral("Waves"));
     m_model.initMesh();
     m_timer1.start();
-    // The first tick is a timer interval away; OpenGL gets ready for it in that wait, not in the tick.
+    // The first tick is a timer interval away; OpenGL gets ready for it in that wait, not in the tick, and so does
+    // the memory the driver takes for the first frame's points.
     m_picture1->warmUpGL();
+    faultInFullFrameHeap();
     return true;
 }
 

@@ -37,6 +37,8 @@ public:
     static constexpr int kClientWidth = 485;
     /// Frame-cycle interval in milliseconds.
     static constexpr int kTimerInterval = 50;
+    /// Client height in pixels: lagoon's 549, shallows' 23 fewer, without the "Distortion:" row.
+    static int clientHeight(Variant variant);
     /// The picture that start-up reads, from the current folder.
     static constexpr const char *kPictureFile = "tmp400.bmp";
 

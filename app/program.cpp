@@ -4,6 +4,7 @@
 #include "app/error_report.h"
 #include "app/exposure_watch.h"
 #include "app/form1.h"
+#include "app/heap_top.h"
 #include "app/identity.h"
 #include "app/start_conditions.h"
 #include "app/steady_clock.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <cerrno>
 #include <climits>
@@ -90,13 +93,17 @@ int refuseStart(Variant variant, const std::string &text)
     return EXIT_FAILURE;
 }
 
-// The icon's bitmaps, one a size, as the build drew them: nothing is drawn at start-up.
+// The icon's bitmaps, one a size, as the build drew them: nothing is drawn at start-up. Read as the PNGs they are,
+// which asks none of the toolkit's image plugins: finding a reader by content loads every one of them.
 QIcon windowIcon()
 {
     QIcon icon;
     const QDir folder(QStringLiteral(":/waves/icon"));
-    for (const QString &name : folder.entryList(QDir::Files))
-        icon.addFile(folder.filePath(name));
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        QImageReader bitmap(folder.filePath(name), "png");
+        bitmap.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(bitmap.read()));
+    }
     return icon;
 }
 
@@ -110,6 +117,7 @@ QString applicationName(Variant variant)
 
 int runProgram(int argc, char **argv, Variant variant)
 {
+    keepHeapTop();
     std::optional<std::string> picture;
     if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant), picture))
         return *status;

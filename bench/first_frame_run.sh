@@ -1,52 +1,61 @@
 #!/usr/bin/env bash
-# Starts lagoon RUNS times (default 5) and reports, for each start, how long it took from the program's exec to
-# its first frame on screen, and the median over the starts. The times come from outside, by perf: the exec
-# itself and uprobes on the view's OpenGL set-up, the first tick, the view's painting and the window's paint-and-flush
-# to the X server, so the program runs unchanged. The first frame is on screen when the paint-and-flush in which the
-# view is first painted after the first tick returns. Needs root (perf probe) and a display with
-# OpenGL:
-#   tests/gui/with_xvfb.sh -- bench/first_frame_run.sh LAGOON PICTURE [RUNS]
+# Starts lagoon and the toolkit's floor (bench/first_frame_floor: a window, an OpenGL context of the view's
+# format, one point on its first 50 ms tick) RUNS times each (default 5), in turn, and reports for each start how
+# long it took from the program's exec to its first frame on screen, then each program's median and how far
+# lagoon's lies above the floor's. The times come from outside, by perf: the exec itself and uprobes on the view's
+# OpenGL set-up, the first tick, the view's painting and the window's paint-and-flush to the X server, so the
+# programs run unchanged. The first frame is on screen when the paint-and-flush in which the view is first
+# painted after the first tick returns. Needs root (perf probe) and a display with OpenGL:
+#   tests/gui/with_xvfb.sh -- bench/first_frame_run.sh LAGOON FLOOR PICTURE [RUNS]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/function_probes.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
 
 lagoon="$(realpath "$1")"
-picture="$2"
-runs="${3:-5}"
+floor="$(realpath "$2")"
+picture="$3"
+runs="${4:-5}"
 
 work="$(mktemp -d)"
 cleanup() {
-  perf probe -q -d 'probe_first:*' 2>/dev/null || true
+  remove_probes
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 widgets="$(ldd "$lagoon" | awk '$1 ~ /^libQt6Widgets/ { print $3 }')"
-perf probe -q -d 'probe_first:*' 2>/dev/null || true
-probe_function probe_first initgl "$lagoon" 'waves::Picture1View::initGL()'
-probe_function probe_first tick "$lagoon" 'waves::Form1::tick()'
-probe_function probe_first paint "$lagoon" 'waves::Picture1View::paintEvent('
-probe_function probe_first flush "$widgets" 'QWidgetRepaintManager::paintAndFlush()'
+probe_function lagoon_initgl "$lagoon" 'waves::Picture1View::initGL()'
+probe_function lagoon_tick "$lagoon" 'waves::Form1::tick()'
+probe_function lagoon_paint "$lagoon" 'waves::Picture1View::paintEvent('
+probe_function floor_initgl "$floor" 'waves::FirstFrameFloor::initGL()'
+probe_function floor_tick "$floor" 'waves::FirstFrameFloor::tick()'
+probe_function floor_paint "$floor" 'waves::FirstFrameFloor::paintEvent('
+probe_function flush "$widgets" 'QWidgetRepaintManager::paintAndFlush()'
 # WAVES_PROBES_ONLY_LOOKED_UP set: only find every function, as a test does where no probe may be placed.
 if [ -n "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ]; then
-  echo "every probed function found in $lagoon and $widgets"
+  echo "every probed function found in $lagoon, $floor and $widgets"
   exit 0
 fi
 
 cp "$picture" "$work/tmp400.bmp"
-results=()
-for run in $(seq 1 "$runs"); do
-  (cd "$work" && exec perf record -q -e 'probe_first:*' -e sched:sched_process_exec -o "$work/perf.data" -- \
-    "$lagoon" >"$work/stdout" 2>"$work/stderr") &
+
+# Starts PROGRAM (lagoon or floor, whose probes are named after it) once and prints its time to the first frame in
+# milliseconds, then the rest of the report's line; "nan" and the reason when no first frame was seen.
+first_frame() {
+  local name="$1" binary="$2" recorder pid
+  # Every probe fires on the main thread, and so does the exec: the threads it starts carry no events, which
+  # would cost each of them time at its start.
+  (cd "$work" && exec perf record -q --no-inherit -e "$(probe_event_pattern)" -e sched:sched_process_exec \
+    -o "$work/perf.data" -- "$binary" >"$work/stdout" 2>"$work/stderr") &
   recorder=$!
-  program_window "" "$work/stderr" >/dev/null
+  program_window "" "$work/stderr" >/dev/null || true
   sleep 1
-  pid="$(pgrep -P "$recorder" -x "$(basename "$lagoon" | cut -c1-15)" || true)"
+  pid="$(pgrep -P "$recorder" -x "$(basename "$binary" | cut -c1-15)" || true)"
   [ -n "$pid" ] && kill "$pid"
   wait "$recorder" 2>/dev/null || true
-  line="$(perf script -i "$work/perf.data" -F time,event 2>/dev/null | awk -v run="$run" '
-    { sub(":", "", $1); t = $1 * 1000; e = $2; sub("probe_first:", "", e); sub("sched:", "", e); sub(":", "", e) }
+  probe_events "$work/perf.data" | awk -v name="$name" '
+    { t = $1; e = $2; if (index(e, name "_") == 1) e = substr(e, length(name) + 2) }
     e == "sched_process_exec" && exec == "" { exec = t }
     e == "initgl" && glIn == "" { glIn = t }
     e == "initgl__return" && glOut == "" { glOut = t }
@@ -55,11 +64,25 @@ for run in $(seq 1 "$runs"); do
     e == "paint__return" && tickOut != "" && painted == "" { painted = t }
     e == "flush__return" && painted != "" && shown == "" { shown = t }
     END {
-      if (exec == "" || shown == "") { print "nan run " run ": no first frame seen"; exit }
-      printf "%.1f run %d: first frame on screen %.1f ms after exec (OpenGL set-up %.1f-%.1f, first tick %.1f-%.1f)\n",
-        shown - exec, run, shown - exec, glIn - exec, glOut - exec, tick - exec, tickOut - exec }')"
-  echo "${line#* }"
-  results+=("${line%% *}")
+      if (exec == "" || shown == "") { printf "nan %s: no first frame seen\n", name; exit }
+      printf "%.1f %-6s first frame on screen %.1f ms after exec (OpenGL set-up %.1f-%.1f, first tick %.1f-%.1f)\n",
+        shown - exec, name, shown - exec, glIn - exec, glOut - exec, tick - exec, tickOut - exec }'
+}
+
+lagoon_times=()
+floor_times=()
+for run in $(seq 1 "$runs"); do
+  # In turn, each first every other run, so that neither always follows the other.
+  order=(lagoon floor)
+  [ $((run % 2)) -eq 0 ] && order=(floor lagoon)
+  for name in "${order[@]}"; do
+    if [ "$name" = lagoon ]; then line="$(first_frame lagoon "$lagoon")"; else line="$(first_frame floor "$floor")"; fi
+    echo "run $run: ${line#* }"
+    if [ "$name" = lagoon ]; then lagoon_times+=("${line%% *}"); else floor_times+=("${line%% *}"); fi
+  done
 done
-printf "first frame on screen: median %.1f ms after exec over %d starts\n" \
-  "$(printf '%s\n' "${results[@]}" | median)" "${#results[@]}"
+lagoon_median="$(printf '%s\n' "${lagoon_times[@]}" | median)"
+floor_median="$(printf '%s\n' "${floor_times[@]}" | median)"
+printf "first frame on screen: lagoon median %.1f ms after exec, the floor %.1f ms, over %d starts each\n" \
+  "$lagoon_median" "$floor_median" "$runs"
+awk -v l="$lagoon_median" -v f="$floor_median" 'BEGIN { printf "lagoon above the floor: %.1f ms\n", l - f }'

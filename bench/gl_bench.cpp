@@ -1,6 +1,7 @@
 // The frame put on screen: the OpenGL submission of a full frame of points, and the whole worst-case tick of the
 // running window. Needs a display with OpenGL; run under Xvfb with Mesa (scripts/bench.sh does).
 #include "app/form1.h"
+#include "app/heap_top.h"
 #include "app/steady_clock.h"
 #include "bench/offscreen_grid.h"
 #include "gl/rasterizer_threads.h"
@@ -17,6 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -31,6 +38,22 @@ double mainThreadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Holds glibc's trimming threshold at its starting 128 KiB, as a program that frees no large block keeps it.
+void pinStartingHeapThresholds()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
+
+// Minor page faults of the whole process so far: memory the process had to be given again.
+std::int64_t minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // The points of a forced frame of the lagoon scene.
@@ -106,7 +129,9 @@ void BM_GlReadBack(benchmark::State &state)
 // "bare_ms" is that, and "own_ms", the tick less it, is the window's own work, both measured side by side in the
 // same conditions; "paint_ms" is the part of the tick spent in the repaints. "own_cpu_ms" is the same difference
 // in processor time of the window's thread alone, which waits for no other thread and is less moved by the load
-// of a shared machine.
+// of a shared machine; "bare_cpu_ms" is the bare submission's processor time, the floor under the tick's, and
+// "paint_cpu_ms" the repaints' part of the tick's. "faults" counts the minor page faults of the whole process in
+// a tick: memory freed to the system and taken back, tick after tick, shows there.
 void BM_WorstCaseTickInWindow(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon);
@@ -148,16 +173,22 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     double tickSeconds = 0.0;
     double bareSeconds = 0.0;
     double paintSeconds = 0.0;
+    std::int64_t faults = 0;
+    double paintCpuSeconds = 0.0;
     std::int64_t ticks = 0;
     for (auto _ : state) {
         flagEveryNode(water.mesh());
+        const std::int64_t startFaults = minorPageFaults();
         const double startCpu = mainThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         form.tick();
+        const double midCpu = mainThreadCpuSeconds();
         const Clock::time_point mid = Clock::now();
         QCoreApplication::processEvents();
         const Clock::time_point ticked = Clock::now();
         const double tickedCpu = mainThreadCpuSeconds();
+        faults += minorPageFaults() - startFaults;
+        paintCpuSeconds += tickedCpu - midCpu;
         paintSeconds += std::chrono::duration<double>(ticked - mid).count();
         bare.draw(forced);
         bare.readRows(bareImage, 0, kDrawnCells * kCellPixels);
@@ -179,6 +210,9 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     state.counters["paint_ms"] = paintSeconds * perTick;
     state.counters["own_ms"] = (tickSeconds - bareSeconds) * perTick;
     state.counters["own_cpu_ms"] = (tickCpuSeconds - bareCpuSeconds) * perTick;
+    state.counters["paint_cpu_ms"] = paintCpuSeconds * perTick;
+    state.counters["bare_cpu_ms"] = bareCpuSeconds * perTick;
+    state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(std::max<std::int64_t>(ticks, 1));
     const std::string readout = form.model().label2();
     state.SetLabel("items are drawn pixels; last readout " + readout.substr(0, readout.find('\r')));
 }
@@ -193,7 +227,11 @@ BENCHMARK(BM_WorstCaseTickInWindow)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    // OpenGL as the programs have it.
+    // The heap as a program starts with it, glibc's trimming threshold held where it starts: the benchmarks' own
+    // large blocks, freed before any tick, would otherwise raise it past what a frame frees and hide what the
+    // program's setting does. Then the heap and OpenGL as the programs have them.
+    waves::pinStartingHeapThresholds();
+    waves::keepHeapTop();
     waves::chooseRasterizerThreads();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

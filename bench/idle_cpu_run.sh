@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one of the programs on its calm surface, untouched, and reports the processor time that the whole process
 # takes, in per cent of one core: for each run the whole process, its main thread and all its other threads
-# (Mesa's rasterizer threads among them), then the median of the whole process over the runs. Each run starts the
+# (Mesa's rasterizer threads among them) and the resident memory at the end, then the medians of the whole
+# process and of the resident memory over the runs. Each run starts the
 # program afresh, lets it settle for a few seconds, measures over SECONDS and then closes it. Needs a display with
 # OpenGL and xdotool:
 #   tests/gui/with_xvfb.sh -- bench/idle_cpu_run.sh PROGRAM PICTURE [SECONDS] [RUNS]
@@ -44,6 +45,7 @@ process_ticks() {
 }
 
 results=()
+residents=()
 for run in $(seq 1 "$runs"); do
   (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
   pid=$!
@@ -55,17 +57,20 @@ for run in $(seq 1 "$runs"); do
   sleep "$seconds"
   read -r main_after all_after < <(process_ticks)
   end="$(date +%s.%N)"
+  resident="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
   line="$(awk -v tck="$ticks_per_second" -v s="$start" -v e="$end" -v m0="$main_before" -v m1="$main_after" \
-    -v a0="$all_before" -v a1="$all_after" -v threads="$threads" -v run="$run" 'BEGIN {
+    -v a0="$all_before" -v a1="$all_after" -v threads="$threads" -v run="$run" -v resident="$resident" 'BEGIN {
       span = (e - s) * tck
-      printf "%.2f run %d: whole process %.2f %% of one core (main thread %.2f %%, %d other threads %.2f %%)",
-        100 * (a1 - a0) / span, run, 100 * (a1 - a0) / span, 100 * (m1 - m0) / span, threads - 1,
-        100 * ((a1 - a0) - (m1 - m0)) / span }')"
+      printf "%.2f run %d: whole process %.2f %% of one core (main thread %.2f %%, %d other threads %.2f %%), " \
+        "resident %d kB", 100 * (a1 - a0) / span, run, 100 * (a1 - a0) / span, 100 * (m1 - m0) / span,
+        threads - 1, 100 * ((a1 - a0) - (m1 - m0)) / span, resident }')"
   echo "${line#* }"
   results+=("${line%% *}")
+  residents+=("$resident")
 done
-printf "%s idle, whole process: median %.2f %% of one core over %d runs of %d s\n" "$(basename "$program")" \
-  "$(printf '%s\n' "${results[@]}" | median)" "${#results[@]}" "$seconds"
+printf "%s idle, whole process: median %.2f %% of one core, resident %d kB, over %d runs of %d s\n" \
+  "$(basename "$program")" "$(printf '%s\n' "${results[@]}" | median)" \
+  "$(printf '%s\n' "${residents[@]}" | median)" "${#results[@]}" "$seconds"

@@ -4,28 +4,68 @@
 #include "gl/view_format.h"
 #include "render/image_planes.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_1_1>
 #include <QOpenGLVersionFunctionsFactory>
 
+#include <QThread>
+
 #include <bit>
+#include <system_error>
 
 namespace waves {
 
 GlPointCanvas::GlPointCanvas() = default;
 
-GlPointCanvas::~GlPointCanvas()
-{
-    destroy();
-}
+namespace {
 
-bool GlPointCanvas::create()
+// A context of the view's request, created; null when none can be had.
+std::unique_ptr<QOpenGLContext> createdViewContext()
 {
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(viewSurfaceFormat());
     if (!context->create())
+        return nullptr;
+    return context;
+}
+
+} // namespace
+
+GlPointCanvas::~GlPointCanvas()
+{
+    destroy();
+    // A context still being created is waited for and deleted here, on the thread it was handed to.
+    if (m_prepared.valid())
+        m_prepared.get().reset();
+}
+
+void GlPointCanvas::prepare()
+{
+    // Loading the driver takes most of the context's creation, tens of milliseconds, and X11's OpenGL
+    // integration creates contexts on any thread. Other platforms keep to the thread of the window.
+    if (m_context || m_prepared.valid() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QThread *const owner = QThread::currentThread();
+    try {
+        m_prepared = std::async(std::launch::async, [owner] {
+            std::unique_ptr<QOpenGLContext> context = createdViewContext();
+            // The thread ends here: the context goes over to the one that draws with it.
+            if (context)
+                context->moveToThread(owner);
+            return context;
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare under the process's limits: create makes the context itself.
+    }
+}
+
+bool GlPointCanvas::create()
+{
+    std::unique_ptr<QOpenGLContext> context = m_prepared.valid() ? m_prepared.get() : createdViewContext();
+    if (!context)
         return false;
     auto surface = std::make_unique<QOffscreenSurface>();
     surface->setFormat(context->format());
@@ -51,8 +91,10 @@ bool GlPointCanvas::create()
     m_surface = std::move(surface);
     m_grid = std::move(grid);
     m_gl = gl;
+    // The grid as cleared, without reading it back: the first read-back would wait here for the driver to draw
+    // the clear, where the warm-up does it in the wait for the first tick.
     m_image = QImage(kViewSide, kViewSide, QImage::Format_RGB32);
-    readGridRows(*m_gl, m_image, 0, kViewSide);
+    m_image.fill(QColor(Qt::black));
     m_drawn.assign(static_cast<std::size_t>(kViewSide) * kViewSide, kNoColour);
     m_cellKnown.assign(static_cast<std::size_t>(kGridCells) * kGridCells, 1);
     return true;

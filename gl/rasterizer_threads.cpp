@@ -81,7 +81,8 @@ unsigned usableCpus()
 
 unsigned toolkitThreads(unsigned cpus)
 {
-    constexpr unsigned kFixedThreads = 4; // this one, the event reader, the session bus, the shader cache
+    // This one, the event reader, the session bus, the shader cache, and the view's context being created.
+    constexpr unsigned kFixedThreads = 5;
     return kFixedThreads + std::max(2u, cpus / 2);
 }
 

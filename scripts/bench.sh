@@ -39,11 +39,24 @@ awk '$1 ~ /^BM_WorstCaseTickInWindow.*_median$/ && $3 == "ms" {
        printf "window tick, worst case: %s ms median, budget 50 ms a tick (%.0f%% of it)\n", $2, 100 * $2 / 50
      }' "$results"
 # What of the worst tick is the window's own: the tick less the bare submission and read-back of as many points,
-# measured side by side in the same run.
+# measured side by side in the same run. The processor time of the window's thread is the steady figure; the wall
+# time beside it moves with the machine's load.
 awk '$1 ~ /^BM_WorstCaseTickInWindow.*_median$/ {
        for (i = 1; i <= NF; ++i) {
          if ($i ~ /^own_ms=/) own = $i; if ($i ~ /^own_cpu_ms=/) cpu = $i; if ($i ~ /^bare_ms=/) bare = $i
        }
        sub("own_ms=", "", own); sub("own_cpu_ms=", "", cpu); sub("bare_ms=", "", bare)
-       printf "window tick, worst case, own work: %s ms median, %s ms of its thread'"'"'s processor time (bare submission and read-back %s ms)\n", own, cpu, bare
+       printf "window tick, worst case, own work: %s ms of its thread'"'"'s processor time (%s ms of wall time; bare submission and read-back %s ms)\n", cpu, own, bare
      }' "$results"
+# Page faults in a busy tick are memory given back to the system and taken again, frame after frame: a few a tick
+# at most, against hundreds when the heap's top is given away after every frame (app/heap_top.h).
+most_faults=25
+awk -v most="$most_faults" '$1 ~ /^BM_WorstCaseTickInWindow.*_median$/ {
+       for (i = 1; i <= NF; ++i) if ($i ~ /^faults=/) { faults = $i; sub("faults=", "", faults) }
+       printf "window tick, worst case: %s page faults a tick\n", faults
+       if (faults + 0 > most) {
+         printf "more than %d page faults a tick: the busy tick gives memory back to the system and takes it again; see app/heap_top.h\n", most
+         failed = 1
+       }
+     }
+     END { exit failed }' "$results"

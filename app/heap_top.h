@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+
+namespace waves {
+
+/// Bytes of the heap that Mesa's software rasterizer takes for the points of a frame of every cell, in blocks of
+/// 64 KiB that it frees once the frame is drawn: about 19 MiB, measured.
+inline constexpr std::size_t kFullFrameHeap = std::size_t{19} << 20;
+
+/// Bytes of freed memory that the C library keeps at the top of the heap instead of giving them back to the
+/// system; see keepHeapTop.
+// A frame's blocks lie at the top of the heap, so the C library gave them back to the system after every busy
+// frame and the next frame faulted every page in again. Measured on lagoon with "Rain" and a continuous drag
+// (bench/lagoon_tick_run.sh, two interleaved runs of each): 24 MiB kept, 16-18 page faults a second and no brk
+// call; 20 MiB, 107-354 faults and 1-5 mmap calls a second; 16 MiB, 146-4,267 faults; 12 MiB, 826-8,084; 8 MiB,
+// 1,295-2,354; glibc's own setting, 9,700-69,000 faults and 186-1,314 brk calls a second.
+inline constexpr std::size_t kKeptHeapTop = std::size_t{24} << 20;
+
+/// Makes the C library keep kKeptHeapTop bytes at the top of the heap, and take as much more whenever it grows it.
+/// Call it first, before the toolkit allocates anything. False where the C library has no such setting (under
+/// AddressSanitizer's allocator, say), which changes nothing else.
+bool keepHeapTop();
+
+/// Takes kFullFrameHeap bytes from the top of this thread's heap in blocks as the rasterizer's, writes them and
+/// frees them: with the top kept, a first full frame drawn on this thread then finds its memory ready instead of
+/// faulting it in.
+void faultInFullFrameHeap();
+
+} // namespace waves

@@ -1,0 +1,88 @@
+#include "app/heap_top.h"
+#include "tests/support/address_sanitizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace waves {
+namespace {
+
+// Where the C library's heap ends: it grows and trims the heap there.
+char *heapEnd()
+{
+    return static_cast<char *>(sbrk(0));
+}
+
+// Minor page faults of this process so far.
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A frame of every cell as the rasterizer takes it: 64 KiB blocks, kFullFrameHeap bytes of them, one after
+// another, every page of each written.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+constexpr std::size_t kFrameBytes = kFullFrameHeap;
+constexpr std::size_t kPageBytes = 4096;
+
+std::vector<void *> takeFrameBlocks()
+{
+    std::vector<void *> blocks;
+    for (std::size_t taken = 0; taken < kFrameBytes; taken += kBlockBytes) {
+        void *block = std::malloc(kBlockBytes);
+        if (!block)
+            break;
+        for (std::size_t page = 0; page < kBlockBytes; page += kPageBytes)
+            static_cast<volatile char *>(block)[page] = 1;
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+void freeBlocks(const std::vector<void *> &blocks)
+{
+    for (void *block : blocks)
+        std::free(block);
+}
+
+TEST(HeapTop, AFramesBlocksFreedAtTheTopStayForTheNextFrame)
+{
+    if (testing::underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
+    ASSERT_TRUE(keepHeapTop());
+    char *const start = heapEnd();
+    const std::vector<void *> first = takeFrameBlocks();
+    ASSERT_EQ(first.size() * kBlockBytes, kFrameBytes);
+    char *const grown = heapEnd();
+    ASSERT_GE(static_cast<std::size_t>(grown - start), kFrameBytes / 2) << "the blocks did not come from the heap's top";
+    freeBlocks(first);
+    EXPECT_GE(static_cast<std::size_t>(heapEnd() - start), kFrameBytes)
+        << "the freed blocks went back to the system: the next frame would fault every page in again";
+    const std::vector<void *> second = takeFrameBlocks();
+    EXPECT_LE(heapEnd(), grown) << "the next frame took more memory from the system";
+    freeBlocks(second);
+}
+
+TEST(HeapTop, AFirstFrameFindsItsMemoryFaultedInAlready)
+{
+    if (testing::underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
+    ASSERT_TRUE(keepHeapTop());
+    faultInFullFrameHeap();
+    const long before = minorPageFaults();
+    const std::vector<void *> frame = takeFrameBlocks();
+    const long faults = minorPageFaults() - before;
+    ASSERT_EQ(frame.size() * kBlockBytes, kFrameBytes);
+    freeBlocks(frame);
+    // Each page is written once: without the memory faulted in, every one of them faults.
+    EXPECT_LT(faults, static_cast<long>(kFrameBytes / kPageBytes / 20)) << faults << " page faults";
+}
+
+} // namespace
+} // namespace waves
