@@ -25,6 +25,9 @@
 #   toolkit-options  the toolkit's own options on the command line (-stylesheet /dev/zero, -platform offscreen,
 #                    -display with no server) never reach it: each is refused as an unknown option, status 2,
 #                    before any window opens
+#   busy-heap        with "Rain" checked and the pointer dragged without a pause, the process takes at most a
+#                    few hundred page faults a second: the memory of each frame is kept for the next, not given
+#                    back to the system and faulted in again (tens of thousands a second)
 #   tiny-scale-drag  on a screen scaled by 0.1, a drag from the view to the far corner of a 4000 x 4000 screen
 #                    leaves the 16-bit pointer range: the run-time error box, then status 1, and nothing of the
 #                    error reaches the toolkit
@@ -92,6 +95,41 @@ picture)
   screenshot "$name-rain.png"
   "$check" changed "$artefacts/$name-reset.png" "$artefacts/$name-rain.png" "$win_x" "$win_y" ||
     fail "no rain fell with Rain checked"
+  ;;
+busy-heap)
+  # AddressSanitizer's allocator keeps memory its own way, which this count does not describe.
+  if [ -n "${ASAN_OPTIONS:-}" ]; then
+    echo "SKIP ($name busy-heap): AddressSanitizer's allocator, not the C library's"
+    exit 77
+  fi
+  cp "$sample" "$work/tmp400.bmp"
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  read -r win_x win_y _ _ < <(window_position "$id")
+  wait_for_view_check view "$name-start.png" "$sample" || fail "the view does not show the picture"
+  # The minor page faults of the whole process so far: the fields after the command's name, which may hold spaces.
+  minor_faults() { awk '{ sub(/.*\) /, ""); print $8 }' "/proc/$pid/stat"; }
+  xdotool mousemove $((win_x + 200)) $((win_y + 512)) click 1
+  xdotool mousemove $(view_point 200 200) mousedown 1
+  # Round and round the view for 4 s, the first second to let the frames grow busy, then 3 s counted.
+  drag_round() {
+    for step in $(seq "$1" "$2"); do
+      xdotool mousemove $(view_point $((200 + 150 * (step % 8 < 4 ? 1 : -1))) $((200 + 150 * ((step + 2) % 8 < 4 ? 1 : -1))))
+      sleep 0.02
+    done
+  }
+  drag_round 0 24
+  before="$(minor_faults)"
+  started="$(date +%s%N)"
+  drag_round 25 100
+  after="$(minor_faults)"
+  ended="$(date +%s%N)"
+  xdotool mouseup 1
+  kill -0 "$pid" 2>/dev/null || fail "the program ended during the drag"
+  per_second=$(((after - before) * 1000000000 / (ended - started)))
+  echo "$((after - before)) page faults in $(((ended - started) / 1000000)) ms of rain and drag: $per_second a second"
+  [ "$per_second" -le 500 ] ||
+    fail "$per_second page faults a second with rain and a drag: the frames give their memory back and take it again"
   ;;
 close)
   cp "$sample" "$work/tmp400.bmp"
