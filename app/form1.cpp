@@ -140,8 +140,6 @@ void Form1::createControls()
     addSunkenBorder(this, QStringLiteral("Picture3"), picture3Area);
 
     m_picture1 = new Picture1View(this);
-    // The driver loads while the rest of the window is built.
-    m_picture1->prepareGL();
     m_picture1->move(picture1Area.topLeft());
     m_picture2 = new GraphBox(QStringLiteral("Picture2"), picture2Area.size(), this);
     m_picture2->move(picture2Area.topLeft());
@@ -289,9 +287,6 @@ bool Form1::load(const std::optional<std::string> &picture)
     m_model.setStartParameters();
     setWindowTitle(QStringLiteral("Initialising OpenGL..."));
     show();
-    // While the driver loads (prepareGL), the window is drawn once where nobody sees it: the fonts, the glyphs and
-    // the style's pieces are then ready for its first paint, which falls in the wait for the first tick.
-    grab();
     if (!m_picture1->initGL())
         return false;
     setWindowTitle(QStringLiteral("Waves"));

@@ -19,10 +19,7 @@ public:
     explicit Picture1View(QWidget *parent = nullptr);
     ~Picture1View() override;
 
-    /// Starts creating the view's OpenGL context while the window is being built: see GlPointCanvas::prepare.
-    void prepareGL() { m_canvas.prepare(); }
-    /// Creates the view's OpenGL context, or takes the one prepareGL started, and makes it current; false when no
-    /// usable context can be had.
+    /// Creates the view's OpenGL context and makes it current; false when no usable context can be had.
     bool initGL();
     /// Prepares OpenGL for the first frame without showing anything: see GlPointCanvas::warmUp.
     void warmUpGL() { m_canvas.warmUp(); }

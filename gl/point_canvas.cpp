@@ -4,17 +4,13 @@
 #include "gl/view_format.h"
 #include "render/image_planes.h"
 
-#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_1_1>
 #include <QOpenGLVersionFunctionsFactory>
 
-#include <QThread>
-
 #include <bit>
-#include <system_error>
 
 namespace waves {
 
@@ -37,34 +33,11 @@ std::unique_ptr<QOpenGLContext> createdViewContext()
 GlPointCanvas::~GlPointCanvas()
 {
     destroy();
-    // A context still being created is waited for and deleted here, on the thread it was handed to.
-    if (m_prepared.valid())
-        m_prepared.get().reset();
-}
-
-void GlPointCanvas::prepare()
-{
-    // Loading the driver takes most of the context's creation, tens of milliseconds, and X11's OpenGL
-    // integration creates contexts on any thread. Other platforms keep to the thread of the window.
-    if (m_context || m_prepared.valid() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    QThread *const owner = QThread::currentThread();
-    try {
-        m_prepared = std::async(std::launch::async, [owner] {
-            std::unique_ptr<QOpenGLContext> context = createdViewContext();
-            // The thread ends here: the context goes over to the one that draws with it.
-            if (context)
-                context->moveToThread(owner);
-            return context;
-        });
-    } catch (const std::system_error &) {
-        // No thread to spare under the process's limits: create makes the context itself.
-    }
 }
 
 bool GlPointCanvas::create()
 {
-    std::unique_ptr<QOpenGLContext> context = m_prepared.valid() ? m_prepared.get() : createdViewContext();
+    std::unique_ptr<QOpenGLContext> context = createdViewContext();
     if (!context)
         return false;
     auto surface = std::make_unique<QOffscreenSurface>();

@@ -6,7 +6,6 @@
 #include <QRect>
 
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <span>
 #include <vector>
@@ -30,13 +29,8 @@ public:
     GlPointCanvas(const GlPointCanvas &) = delete;
     GlPointCanvas &operator=(const GlPointCanvas &) = delete;
 
-    /// Starts creating the context with the view's request on a thread of its own, on an X11 display, so that the
-    /// driver loads while the window is being built; create takes it from there. Elsewhere, or when no thread can
-    /// be started, nothing: create makes it itself. Call it on the thread that calls create, once.
-    void prepare();
-    /// Creates the context with the view's request, or takes the one that prepare started and waits for it, and
-    /// makes it current with the grid cleared to black. False, with nothing kept, when no context can be had or
-    /// it cannot draw immediate-mode points.
+    /// Creates the context with the view's request and makes it current with the grid cleared to black.
+    /// False, with nothing kept, when no context can be had or it cannot draw immediate-mode points.
     bool create();
     /// Lets go of the context and deletes it with the grid; the canvas draws nothing afterwards. Only the first
     /// call after create does anything.
@@ -92,8 +86,6 @@ private:
     DrawnColour &drawnAt(int x, int y) { return m_drawn[static_cast<std::size_t>(x) * kViewSide + y]; }
     std::uint8_t &cellKnown(int a, int b) { return m_cellKnown[static_cast<std::size_t>(a) * kGridCells + b]; }
 
-    /// The context that prepare is creating, until create takes it; empty when it started none.
-    std::future<std::unique_ptr<QOpenGLContext>> m_prepared;
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLFramebufferObject> m_grid;

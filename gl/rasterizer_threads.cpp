@@ -81,8 +81,7 @@ unsigned usableCpus()
 
 unsigned toolkitThreads(unsigned cpus)
 {
-    // This one, the event reader, the session bus, the shader cache, and the view's context being created.
-    constexpr unsigned kFixedThreads = 5;
+    constexpr unsigned kFixedThreads = 4; // this one, the event reader, the session bus, the shader cache
     return kFixedThreads + std::max(2u, cpus / 2);
 }
 

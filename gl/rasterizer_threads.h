@@ -23,8 +23,7 @@ inline constexpr unsigned kThreadsPerRasterizerThread = 2;
 unsigned usableCpus();
 
 /// Threads the toolkit and the driver start besides the rasterizer's on cpus usable CPUs: the event reader, the
-/// session-bus connection, the shader cache's writer, the thread that creates the view's context while the driver
-/// starts the rasterizer's, and the painting pool, with room to spare.
+/// session-bus connection, the shader cache's writer and the painting pool, with room to spare.
 unsigned toolkitThreads(unsigned cpus);
 
 /// Address space, in bytes, that the program takes with no rasterizer thread at all (the toolkit, the driver and
