@@ -106,7 +106,7 @@ busy-heap)
   start_program
   id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
   read -r win_x win_y _ _ < <(window_position "$id")
-  wait_for_view_check view "$name-start.png" "$sample" || fail "the view does not show the picture"
+  wait_for_view_check view "$name-busy-heap-start.png" "$sample" || fail "the view does not show the picture"
   # The minor page faults of the whole process so far: the fields after the command's name, which may hold spaces.
   minor_faults() { awk '{ sub(/.*\) /, ""); print $8 }' "/proc/$pid/stat"; }
   xdotool mousemove $((win_x + 200)) $((win_y + 512)) click 1
