@@ -7,6 +7,45 @@
 
 namespace waves::testing {
 
+namespace {
+
+// The surface that read gives, or nullopt with the reason it was refused for.
+template <typename Read>
+std::optional<PictureSurface> surfaceOrRefusal(Read read, std::string &message)
+{
+    try {
+        return read();
+    } catch (const PictureError &error) {
+        message = error.what();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<PictureSurface> tryLoad(const std::string &path, const std::vector<std::uint8_t> *bytes,
+                                      std::string &message)
+{
+    return surfaceOrRefusal([&] { return bytes ? decodePicture(path, *bytes) : loadPicture(path); }, message);
+}
+
+std::optional<PictureSurface> tryOpen(const std::string &path, const std::vector<std::uint8_t> *bytes,
+                                      std::string &message)
+{
+    return surfaceOrRefusal([&] { return bytes ? decodeOpenedPicture(path, *bytes) : openPicture(path); },
+                            message);
+}
+
+std::vector<std::int32_t> coloursOf(const PictureSurface &surface)
+{
+    std::vector<std::int32_t> colours;
+    colours.reserve(static_cast<std::size_t>(kViewSide) * kViewSide);
+    for (int y = 0; y < kViewSide; ++y)
+        for (int x = 0; x < kViewSide; ++x)
+            colours.push_back(surface.colourAt(x, y));
+    return colours;
+}
+
 std::vector<const std::vector<std::uint8_t> *> sourcesOf(const CorpusEntry &entry)
 {
     std::vector<const std::vector<std::uint8_t> *> sources = {nullptr};

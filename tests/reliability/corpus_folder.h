@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/picture_loader.h"
 #include "tests/reliability/bmp_corpus.h"
 #include "tests/support/temporary_folder.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +41,16 @@ protected:
 /// Where a test reads an entry from: its file (null) and, but for a folder, its bytes in memory, which take the
 /// same checks as the file.
 std::vector<const std::vector<std::uint8_t> *> sourcesOf(const CorpusEntry &entry);
+
+/// Loads the file as the start-up picture, or the bytes when given; nullopt with the message when refused.
+std::optional<PictureSurface> tryLoad(const std::string &path, const std::vector<std::uint8_t> *bytes,
+                                      std::string &message);
+/// Opens the file as a picture named or dropped is opened, or the bytes when given; likewise.
+std::optional<PictureSurface> tryOpen(const std::string &path, const std::vector<std::uint8_t> *bytes,
+                                      std::string &message);
+
+/// The surface's colour at every position of the view, for comparing two readings of one file.
+std::vector<std::int32_t> coloursOf(const PictureSurface &surface);
 
 /// The corpus entries, built once, for parameterised tests.
 const std::vector<CorpusEntry> &corpusEntries();

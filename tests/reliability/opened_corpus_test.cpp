@@ -25,36 +25,6 @@ const std::vector<CorpusEntry> &openedEntries()
     return entries;
 }
 
-std::vector<std::int32_t> coloursOf(const PictureSurface &surface)
-{
-    std::vector<std::int32_t> colours;
-    for (int y = 0; y < kViewSide; ++y)
-        for (int x = 0; x < kViewSide; ++x)
-            colours.push_back(surface.colourAt(x, y));
-    return colours;
-}
-
-// Opens the file, or the bytes when given; nullopt with the message when refused.
-std::optional<PictureSurface> tryOpen(const std::string &path, const std::vector<std::uint8_t> *bytes, std::string &message)
-{
-    try {
-        return bytes ? decodeOpenedPicture(path, *bytes) : openPicture(path);
-    } catch (const PictureError &error) {
-        message = error.what();
-        return std::nullopt;
-    }
-}
-
-std::optional<PictureSurface> tryLoad(const std::string &path, std::string &message)
-{
-    try {
-        return loadPicture(path);
-    } catch (const PictureError &error) {
-        message = error.what();
-        return std::nullopt;
-    }
-}
-
 class OpenedCorpus : public CorpusSuite<CorpusEntry> {};
 
 // Every file opens as its entry says, from the file and from its bytes alike: the view it must give where that is
@@ -97,7 +67,7 @@ TEST_P(OpenedBitmaps, AreRefusedOrLaidAsStartUpLaysThem)
     const std::string path = s_folder->fileOf(entry);
     std::string opening, loading;
     const std::optional<PictureSurface> opened = tryOpen(path, nullptr, opening);
-    const std::optional<PictureSurface> loaded = tryLoad(path, loading);
+    const std::optional<PictureSurface> loaded = tryLoad(path, nullptr, loading);
     ASSERT_EQ(opened.has_value(), loaded.has_value()) << opening << loading;
     if (!opened) {
         const bool bitmap = entry.bytes.size() >= 2 && entry.bytes[0] == 'B' && entry.bytes[1] == 'M';

@@ -17,16 +17,6 @@ namespace {
 
 class PictureCorpus : public CorpusSuite<CorpusEntry> {};
 
-// The surface's colour at every position, for comparing two loads.
-std::vector<std::int32_t> coloursOf(const PictureSurface &surface)
-{
-    std::vector<std::int32_t> colours;
-    for (int y = 0; y < kViewSide; ++y)
-        for (int x = 0; x < kViewSide; ++x)
-            colours.push_back(surface.colourAt(x, y));
-    return colours;
-}
-
 // The picture at the top-left, black elsewhere, cut at 400, and column x of the picture in element x of
 // every plane.
 void expectPlanesShow(const PictureSurface &surface, const RgbPicture &picture)
@@ -45,18 +35,6 @@ void expectPlanesShow(const PictureSurface &surface, const RgbPicture &picture)
                               << green << ", " << blue;
             }
         }
-    }
-}
-
-// Loads through the file or from the bytes; nullopt with the message when refused.
-std::optional<PictureSurface> tryLoad(const std::string &path, const std::vector<std::uint8_t> *bytes,
-                                      std::string &message)
-{
-    try {
-        return bytes ? decodePicture(path, *bytes) : loadPicture(path);
-    } catch (const PictureError &error) {
-        message = error.what();
-        return std::nullopt;
     }
 }
 
