@@ -16,20 +16,6 @@ namespace waves {
 
 GlPointCanvas::GlPointCanvas() = default;
 
-namespace {
-
-// A context of the view's request, created; null when none can be had.
-std::unique_ptr<QOpenGLContext> createdViewContext()
-{
-    auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(viewSurfaceFormat());
-    if (!context->create())
-        return nullptr;
-    return context;
-}
-
-} // namespace
-
 GlPointCanvas::~GlPointCanvas()
 {
     destroy();
@@ -37,8 +23,9 @@ GlPointCanvas::~GlPointCanvas()
 
 bool GlPointCanvas::create()
 {
-    std::unique_ptr<QOpenGLContext> context = createdViewContext();
-    if (!context)
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(viewSurfaceFormat());
+    if (!context->create())
         return false;
     auto surface = std::make_unique<QOffscreenSurface>();
     surface->setFormat(context->format());
