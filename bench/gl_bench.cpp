@@ -6,6 +6,7 @@
 #include "bench/offscreen_grid.h"
 #include "gl/rasterizer_threads.h"
 #include "render/frame_recorder.h"
+#include "tests/support/page_faults.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/seeded_random_source.h"
 #include "tests/support/temporary_folder.h"
@@ -21,7 +22,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,13 +48,6 @@ void pinStartingHeapThresholds()
 #endif
 }
 
-// Minor page faults of the whole process so far: memory the process had to be given again.
-std::int64_t minorPageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
 
 // The points of a forced frame of the lagoon scene.
 std::vector<FramePoint> forcedFramePoints()
@@ -178,7 +171,7 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
     std::int64_t ticks = 0;
     for (auto _ : state) {
         flagEveryNode(water.mesh());
-        const std::int64_t startFaults = minorPageFaults();
+        const std::int64_t startFaults = testing::minorPageFaults();
         const double startCpu = mainThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         form.tick();
@@ -187,7 +180,7 @@ void BM_WorstCaseTickInWindow(benchmark::State &state)
         QCoreApplication::processEvents();
         const Clock::time_point ticked = Clock::now();
         const double tickedCpu = mainThreadCpuSeconds();
-        faults += minorPageFaults() - startFaults;
+        faults += testing::minorPageFaults() - startFaults;
         paintCpuSeconds += tickedCpu - midCpu;
         paintSeconds += std::chrono::duration<double>(ticked - mid).count();
         bare.draw(forced);

@@ -1,11 +1,11 @@
 #include "app/heap_top.h"
 #include "tests/support/address_sanitizer.h"
+#include "tests/support/page_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace waves {
@@ -15,14 +15,6 @@ namespace {
 char *heapEnd()
 {
     return static_cast<char *>(sbrk(0));
-}
-
-// Minor page faults of this process so far.
-long minorPageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
 }
 
 // A frame of every cell as the rasterizer takes it: 64 KiB blocks, kFullFrameHeap bytes of them, one after
@@ -75,13 +67,13 @@ TEST(HeapTop, AFirstFrameFindsItsMemoryFaultedInAlready)
         GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
     ASSERT_TRUE(keepHeapTop());
     faultInFullFrameHeap();
-    const long before = minorPageFaults();
+    const std::int64_t before = testing::minorPageFaults();
     const std::vector<void *> frame = takeFrameBlocks();
-    const long faults = minorPageFaults() - before;
+    const std::int64_t faults = testing::minorPageFaults() - before;
     ASSERT_EQ(frame.size() * kBlockBytes, kFrameBytes);
     freeBlocks(frame);
     // Each page is written once: without the memory faulted in, every one of them faults.
-    EXPECT_LT(faults, static_cast<long>(kFrameBytes / kPageBytes / 20)) << faults << " page faults";
+    EXPECT_LT(faults, static_cast<std::int64_t>(kFrameBytes / kPageBytes / 20)) << faults << " page faults";
 }
 
 } // namespace
