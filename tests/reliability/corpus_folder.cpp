@@ -91,4 +91,18 @@ std::string entryTestName(const CorpusEntry &entry)
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult isFirstLineRefusalOf(const std::string &standardError, const std::string &path,
+                                                const std::string &reason)
+{
+    const std::string prefix = "line 1: ";
+    if (!standardError.starts_with(prefix) || !standardError.ends_with("\n"))
+        return ::testing::AssertionFailure() << "not a line about line 1: " << standardError;
+    return isRefusalOf(standardError.substr(prefix.size(), standardError.size() - prefix.size() - 1), path, reason);
+}
+
+std::string driverCaseName(const ::testing::TestParamInfo<DriverCase> &info)
+{
+    return entryTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name();
+}
+
 } // namespace waves::testing

@@ -2,6 +2,7 @@
 
 #include "picture/picture_loader.h"
 #include "tests/reliability/bmp_corpus.h"
+#include "tests/reliability/replay_drivers.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace waves::testing {
@@ -65,5 +67,16 @@ std::string entryTestName(const CorpusEntry &entry);
 /// reason where there is one (up to its "..." where it ends in one, as CorpusEntry::reason).
 ::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path,
                                        const std::string &reason = {});
+
+/// What a replay driver writes on standard error when it refuses the picture named on its first line: the one
+/// line "line 1: " and the refusal of the picture at path, with the given reason as isRefusalOf takes it.
+::testing::AssertionResult isFirstLineRefusalOf(const std::string &standardError, const std::string &path,
+                                                const std::string &reason);
+
+/// A corpus entry read by one of the drivers, for parameterised tests.
+using DriverCase = std::tuple<CorpusEntry, Driver>;
+
+/// A test name made of the entry's file name and the driver's variant.
+std::string driverCaseName(const ::testing::TestParamInfo<DriverCase> &info);
 
 } // namespace waves::testing

@@ -21,8 +21,6 @@
 namespace waves::testing {
 namespace {
 
-using DriverCase = std::tuple<CorpusEntry, Driver>;
-
 class DriverCorpus : public CorpusSuite<DriverCase> {};
 
 TEST_P(DriverCorpus, StartsTicksAndDumpsOrStopsAtTheImageLine)
@@ -47,17 +45,12 @@ TEST_P(DriverCorpus, StartsTicksAndDumpsOrStopsAtTheImageLine)
     }
     EXPECT_EQ(run.exitStatus, 1) << run.describe();
     EXPECT_EQ(run.out, "") << "nothing is dumped before the failing first line";
-    const std::string prefix = "line 1: ";
-    ASSERT_TRUE(run.err.starts_with(prefix)) << run.err;
-    ASSERT_TRUE(run.err.ends_with("\n")) << run.err;
-    EXPECT_TRUE(isRefusalOf(run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1), path, entry.reason));
+    EXPECT_TRUE(isFirstLineRefusalOf(run.err, path, entry.reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, DriverCorpus,
                          ::testing::Combine(::testing::ValuesIn(corpusEntries()), ::testing::ValuesIn(kDrivers)),
-                         [](const ::testing::TestParamInfo<DriverCase> &info) {
-                             return entryTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name();
-                         });
+                         driverCaseName);
 
 // Only regular files are read: a device, a named pipe or a socket is refused at once, without a read that
 // could wait for ever or never end.

@@ -86,8 +86,6 @@ TEST_P(OpenedBitmaps, AreRefusedOrLaidAsStartUpLaysThem)
 INSTANTIATE_TEST_SUITE_P(Bitmaps, OpenedBitmaps, ::testing::ValuesIn(corpusEntries()),
                          [](const ::testing::TestParamInfo<CorpusEntry> &info) { return entryTestName(info.param); });
 
-using DriverCase = std::tuple<CorpusEntry, Driver>;
-
 class OpenedDriverCorpus : public CorpusSuite<DriverCase> {};
 
 // Both drivers open every file as the loading does: a run to its dump, or a stop at the open line with the one
@@ -106,17 +104,12 @@ TEST_P(OpenedDriverCorpus, StartsTicksAndDumpsOrStopsAtTheOpenLine)
     }
     EXPECT_EQ(run.exitStatus, 1) << run.describe();
     EXPECT_EQ(run.out, "");
-    const std::string prefix = "line 1: ";
-    ASSERT_TRUE(run.err.starts_with(prefix) && run.err.ends_with("\n")) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    EXPECT_TRUE(isRefusalOf(run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1), path, entry.reason));
+    EXPECT_TRUE(isFirstLineRefusalOf(run.err, path, entry.reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherFormats, OpenedDriverCorpus,
                          ::testing::Combine(::testing::ValuesIn(openedEntries()), ::testing::ValuesIn(kDrivers)),
-                         [](const ::testing::TestParamInfo<DriverCase> &info) {
-                             return entryTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name();
-                         });
+                         driverCaseName);
 
 // A named pipe is refused at once, without a read that could wait for ever; a file that may not be read is
 // refused with the permission, as the user of nobody (root reads everything).
