@@ -128,9 +128,11 @@ int runProgram(int argc, char **argv, Variant variant)
     char *toolkitArgv[] = {programPath.data(), nullptr};
     if (const std::optional<std::string> fault = scaleFactorFault())
         return refuseStart(variant, *fault);
-    if (const std::optional<std::string> shortage = resourceShortage())
+    // The limits as they stand, read once: counting this user's threads walks every process.
+    const ThreadRoom room = threadRoom();
+    if (const std::optional<std::string> shortage = resourceShortage(room))
         return refuseStart(variant, *shortage);
-    const RasterizerThreadChoice threads = chooseRasterizerThreads();
+    const RasterizerThreadChoice threads = chooseRasterizerThreads(room);
     const std::unique_ptr<QApplication> application = startWindowSystem(toolkitArgc, toolkitArgv, variantName(variant));
     QApplication::setApplicationName(applicationName(variant));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));

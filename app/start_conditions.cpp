@@ -22,7 +22,6 @@ constexpr rlim_t kLeastDescriptors = 32;
 // Threads the toolkit starts before any window shows: the event reader, the session bus, one painting thread.
 constexpr unsigned kLeastThreads = 3;
 
-
 rlim_t openDescriptors()
 {
     rlim_t open = 0;
@@ -63,7 +62,7 @@ std::optional<std::string> scaleFactorFault()
            "larger than any screen; set it to a number from " + least + " to " + greatest + ", or unset it";
 }
 
-std::optional<std::string> resourceShortage()
+std::optional<std::string> resourceShortage(const ThreadRoom &room)
 {
     rlimit descriptors{};
     if (::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY) {
@@ -79,7 +78,6 @@ std::optional<std::string> resourceShortage()
                    " files (ulimit -n), and the window system needs " + std::to_string(needed) +
                    "; raise the limit and start it again";
     }
-    const ThreadRoom room = threadRoom();
     if (room.threadsLeft && *room.threadsLeft < kLeastThreads)
         return "cannot start: this user may start only " + std::to_string(*room.threadsLeft) +
                " more threads or processes under the process limit (ulimit -u), and the window system needs " +

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gl/rasterizer_threads.h"
+
 #include <optional>
 #include <string>
 
@@ -16,7 +18,8 @@ std::optional<std::string> scaleFactorFault();
 
 /// Why the process lacks what the toolkit needs to start, and what to do: too few file descriptors (after
 /// raising the soft limit as far as the hard one allows), too few threads under the process limit, or less
-/// address space than the program takes without rasterizer threads. Nothing when it has enough.
-std::optional<std::string> resourceShortage();
+/// address space than the program takes without rasterizer threads, the last two as room (threadRoom) gives
+/// them. Nothing when it has enough.
+std::optional<std::string> resourceShortage(const ThreadRoom &room);
 
 } // namespace waves
