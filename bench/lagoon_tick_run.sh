@@ -42,12 +42,15 @@ probe move 'waves::WaterModel::pointerMove('
 # The readings of the frame clock, for the "D:" and "S:" readouts: a tick reads it before and after drawing,
 # then before and after the simulation.
 clock="$(function_address "$lagoon" 'waves::SteadyClock::milliseconds()')"
+# The pixels each frame drew, which the frame's drawing returns: bench/tick_floor draws as many.
+frame="$(function_address "$lagoon" 'waves::FrameRenderer::drawMesh(')"
 # WAVES_PROBES_ONLY_LOOKED_UP set: only find every function, as a test does where no probe may be placed.
 if [ -n "${WAVES_PROBES_ONLY_LOOKED_UP:-}" ]; then
   echo "every probed function found in $lagoon"
   exit 0
 fi
 place_probe clock "$lagoon" "${clock}%return" 'ms=$retval:u32'
+place_probe pixels "$lagoon" "${frame}%return" 'drawn=$retval:s32'
 
 cp "$picture" "$work/tmp400.bmp"
 (cd "$work" && exec "$lagoon" >"$work/stdout" 2>"$work/stderr") &
@@ -129,6 +132,8 @@ probe_events "$work/perf.data" | awk "$median_awk"'
       fields = split(events[k], f, " "); t = f[1]; e = f[2]
       if (e == "clock__return") { for (i = 3; i <= fields; ++i) if (f[i] ~ /^ms=/) { ms = f[i]; sub("ms=", "", ms) }
         if (inTick) reading[++readings] = ms + 0; continue }
+      if (e == "pixels__return") { for (i = 3; i <= fields; ++i) if (f[i] ~ /^drawn=/) { p = f[i]; sub("drawn=", "", p) }
+        if (inTick) drawn[++frames] = p + 0; continue }
       if (e == "tick") { inWindow = t >= firstMove && t < last; inTick = inWindow; readings = 0; ticks += inWindow }
       if (e == "tick__return" && inTick && readings >= 4) { inTick = 0; d = reading[2] - reading[1]; s = reading[4] - reading[3]
         shownD[d]++; shownS[s]++; if (d > maxD) maxD = d; if (s > maxS) maxS = s }
@@ -144,6 +149,7 @@ probe_events "$work/perf.data" | awk "$median_awk"'
       for (i = 1; i <= calls; ++i) v[i] = all[name, i]
       if (calls > 0) printf "  %-8s median %.3f ms, max %.3f ms, mean %.3f ms (%d calls)\n", name, median(v, calls), max[name], sum[name] / calls, calls
     }
+    if (frames > 0) printf "  pixels drawn a frame: median %d (%d frames)\n", median(drawn, frames), frames
     line = ""; for (k = 0; k <= maxD; ++k) if (k in shownD) line = line sprintf(" %d ms x%d", k, shownD[k])
     printf "readout D: seen%s\n", line
     line = ""; for (k = 0; k <= maxS; ++k) if (k in shownS) line = line sprintf(" %d ms x%d", k, shownS[k])
