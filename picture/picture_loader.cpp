@@ -67,10 +67,14 @@ std::vector<std::uint8_t> readFile(const std::string &path)
 
     std::vector<std::uint8_t> bytes;
     constexpr std::size_t kChunk = 1 << 20;
+    // Room for the file as it stands and a byte more, so that one read takes it whole and the next, into that
+    // byte, finds its end: filling and growing buffers of kChunk instead cleared 2.5 MiB for a 400 x 400 bitmap.
+    bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
     for (;;) {
         const std::size_t had = bytes.size();
-        bytes.resize(had + kChunk);
-        const ssize_t got = ::read(fd, bytes.data() + had, kChunk);
+        const std::size_t room = bytes.capacity() > had ? bytes.capacity() - had : kChunk;
+        bytes.resize(had + room);
+        const ssize_t got = ::read(fd, bytes.data() + had, room);
         if (got < 0 && errno == EINTR) {
             bytes.resize(had);
             continue;
@@ -109,9 +113,11 @@ PictureSurface decodePicture(const std::string &name, std::span<const std::uint8
     image = image.copy(0, 0, std::min(image.width(), kViewSide), std::min(image.height(), kViewSide))
                 .convertToFormat(QImage::Format_ARGB32);
     PictureSurface surface;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = line[x];
             surface.setColour(x, y, qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
         }

@@ -42,6 +42,9 @@ struct ColourChannels {
 
 /// Splits a colour value 0x00BBGGRR into its channels; -1 gives (-1, 0, 0).
 ColourChannels splitColour(std::int32_t colour);
+/// The same split by its arithmetic step by step, in doubles, for any value whose channels fit: what splitColour
+/// gives.
+ColourChannels splitColourStepByStep(std::int32_t colour);
 
 /// The three channels of one pixel in four bytes, so that a pixel's colour is read in one small load: a surface's
 /// colour values give green and blue within 0..255, and red within -1..255. Measured against reading (and

@@ -26,6 +26,22 @@ TEST(SplitColour, ChannelsComeFromTheLowThreeBytes)
     }
 }
 
+TEST(SplitColour, EverySurfaceColourSplitsAsItsArithmeticStepByStep)
+{
+    // Every colour value a surface can hold, and the -1 of positions outside it.
+    int differing = 0;
+    for (std::int32_t colour = -1; colour <= 0xFFFFFF; ++colour) {
+        const ColourChannels fast = splitColour(colour);
+        const ColourChannels stepped = splitColourStepByStep(colour);
+        if (fast.red != stepped.red || fast.green != stepped.green || fast.blue != stepped.blue) {
+            if (++differing <= 3)
+                ADD_FAILURE() << "colour " << colour << ": " << fast.red << ", " << fast.green << ", " << fast.blue
+                              << " instead of " << stepped.red << ", " << stepped.green << ", " << stepped.blue;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(ImagePlanes, ColumnsRunAlongTheFirstIndex)
 {
     PictureSurface surface;
