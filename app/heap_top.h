@@ -5,8 +5,11 @@
 namespace waves {
 
 /// Bytes of the heap that Mesa's software rasterizer takes for the points of a frame of every cell, in blocks of
-/// 64 KiB that it frees once the frame is drawn: about 19 MiB, measured.
-inline constexpr std::size_t kFullFrameHeap = std::size_t{19} << 20;
+/// 64 KiB that it frees once the frame is drawn, with what the window's first paint takes between: about 22 MiB.
+// Measured in lagoon's first tick (page faults by address, one start under bench/first_frame_run.sh's conditions):
+// 19 MiB faulted in beforehand left 777 faults in the tick above them, 3 MiB, and 23 MiB left none there. Faulting in
+// the 4 MiB more takes 2-3 ms of the wait for that tick, which has room for it.
+inline constexpr std::size_t kFullFrameHeap = std::size_t{23} << 20;
 
 /// Bytes of freed memory that the C library keeps at the top of the heap instead of giving them back to the
 /// system; see keepHeapTop.
