@@ -20,10 +20,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,26 +97,36 @@ protected:
 private:
     void tick()
     {
-        // Two greys in turn when the colours change, one grey otherwise; the positions are the cells' own.
-        const int grey = m_frames.changing && (m_ticks++ % 2) ? 96 : 160;
-        std::array<FramePoint, kCellArea> points;
+        // The second grey on every other tick when the colours change.
+        const std::vector<FramePoint> &points = m_points[m_frames.changing ? m_ticks++ % 2 : 0];
         m_canvas.beginFrame();
-        for (const auto &[a, b] : m_frames.cells) {
-            for (int k = 0; k < kCellArea; ++k) {
-                const int x = kCellPixels * a + k / kCellPixels;
-                const int y = kCellPixels * b + k % kCellPixels;
-                points[static_cast<std::size_t>(k)] =
-                    makeFramePoint(grey, grey, grey, static_cast<float>(2.0 * x / kViewSide - 1.0),
-                                   static_cast<float>(1.0 - 2.0 * y / kViewSide));
-            }
-            m_canvas.drawCell(a, b, points);
+        for (std::size_t i = 0; i < m_frames.cells.size(); ++i) {
+            const auto &[a, b] = m_frames.cells[i];
+            m_canvas.drawCell(a, b, std::span<const FramePoint, kCellArea>(&points[i * kCellArea], kCellArea));
         }
         const QRect changed = m_canvas.endFrame();
         if (!changed.isEmpty())
             update(QRect(0, changed.top(), kViewSide, changed.height()));
     }
 
+    /// The points of every cell the ticks draw, in one grey, made once: making them is the programs' work, not
+    /// the floor's.
+    static std::vector<FramePoint> pointsOf(const FloorFrames &frames, int grey)
+    {
+        std::vector<FramePoint> points;
+        points.reserve(frames.cells.size() * kCellArea);
+        for (const auto &[a, b] : frames.cells)
+            for (int k = 0; k < kCellArea; ++k) {
+                const int x = kCellPixels * a + k / kCellPixels;
+                const int y = kCellPixels * b + k % kCellPixels;
+                points.push_back(makeFramePoint(grey, grey, grey, static_cast<float>(2.0 * x / kViewSide - 1.0),
+                                                static_cast<float>(1.0 - 2.0 * y / kViewSide)));
+            }
+        return points;
+    }
+
     FloorFrames m_frames;
+    std::vector<FramePoint> m_points[2]{pointsOf(m_frames, 160), pointsOf(m_frames, 96)};
     GlPointCanvas m_canvas;
     QTimer m_timer;
     int m_ticks = 0;
