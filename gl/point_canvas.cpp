@@ -74,6 +74,7 @@ void GlPointCanvas::destroy()
     m_image = QImage();
     m_drawn.clear();
     m_cellKnown.clear();
+    m_pointsOpen = false;
 }
 
 GlPointCanvas::DrawnColour GlPointCanvas::drawnColour(const FramePoint &point)
@@ -86,12 +87,16 @@ void GlPointCanvas::beginFrame()
 {
     m_changed = QRect();
     m_comparedCells = 0;
-    if (!m_context)
-        return;
+    m_pointsOpen = false;
+}
+
+void GlPointCanvas::openPoints()
+{
     m_context->makeCurrent(m_surface.get());
     m_grid->bind();
     placePointsOnGridPixels(*m_gl);
     m_gl->glBegin(GL_POINTS);
+    m_pointsOpen = true;
 }
 
 void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea> points)
@@ -102,6 +107,8 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
     const int top = kCellPixels * b;
     std::uint8_t &known = cellKnown(a, b);
     if (m_comparedCells >= kComparedCellsPerFrame) {
+        if (!m_pointsOpen)
+            openPoints();
         for (const FramePoint &point : points)
             submitPoint(*m_gl, point);
         known = 0;
@@ -109,16 +116,22 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
         return;
     }
     ++m_comparedCells;
-    // A cell not known changes whatever its colours; drawn whole, it is known from now on.
-    bool changed = known == 0;
+    // In a cell not known, every point is drawn: what the grid holds there is not kept. Drawn whole, the cell is
+    // known from now on.
+    const bool wasKnown = known != 0;
+    bool changed = false;
     const FramePoint *point = points.data();
     for (int x = left; x < left + kCellPixels; ++x) {
         DrawnColour *drawn = &drawnAt(x, top);
         for (int dy = 0; dy < kCellPixels; ++dy, ++point) {
-            submitPoint(*m_gl, *point);
             const DrawnColour colour = drawnColour(*point);
-            changed |= !(drawn[dy] == colour);
+            if (wasKnown && drawn[dy] == colour)
+                continue;
+            if (!m_pointsOpen)
+                openPoints();
+            submitPoint(*m_gl, *point);
             drawn[dy] = colour;
+            changed = true;
         }
     }
     known = 1;
@@ -128,21 +141,12 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
 
 QRect GlPointCanvas::endFrame()
 {
-    if (!m_context)
+    if (!m_pointsOpen)
         return {};
     m_gl->glEnd();
-    if (m_changed.isEmpty()) {
-        // Nothing to read back. Handing every such frame over to be drawn at once would wake all the rasterizer
-        // threads 20 times a second on a calm surface; a few frames are handed over together instead, which keeps
-        // what the driver holds back small.
-        if (++m_unchangedFrames >= kUnchangedFramesPerFlush) {
-            m_gl->glFlush();
-            m_unchangedFrames = 0;
-        }
-        return {};
-    }
-    m_unchangedFrames = 0;
-    // Reading the band back waits for the drawing to finish.
+    m_pointsOpen = false;
+    // Every point drawn changed its pixel or lies in a cell not known: the frame changed something, and reading the
+    // band back waits for the drawing to finish.
     readGridRows(*m_gl, m_image, m_changed.top(), m_changed.height());
     return m_changed;
 }

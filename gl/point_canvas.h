@@ -36,15 +36,16 @@ public:
     /// call after create does anything.
     void destroy();
 
-    /// Starts a frame: makes the context current on the grid and opens the frame's one glBegin(GL_POINTS).
-    /// Nothing without a context, here and in the calls of the frame that follow.
+    /// Starts a frame; the frame's one glBegin(GL_POINTS) is opened, with the context made current on the grid, by
+    /// the first point that it draws. Nothing without a context, here and in the calls of the frame that follow.
     void beginFrame();
-    /// Draws the 25 points of cell (a, b), both 0..79 (frames draw 0..78), in order, colour before vertex: point i
-    /// lies on pixel (5a + i / 5, 5b + i % 5).
+    /// Takes the 25 points of cell (a, b), both 0..79 (frames draw 0..78), in order, colour before vertex: point i
+    /// lies on pixel (5a + i / 5, 5b + i % 5). A point in the colour that its pixel already holds changes nothing
+    /// there and is left out; the others are drawn.
     void drawCell(int a, int b, std::span<const FramePoint, kCellArea> points);
     /// Ends the frame with glEnd. When the frame gave any pixel a colour other than the one last drawn there, waits
     /// until it is drawn and reads back into image() every row from the top of the highest cell it changed to the
-    /// bottom of the lowest; an unchanged frame is handed over to be drawn with the next few unchanged ones.
+    /// bottom of the lowest; a frame that changed nothing made no OpenGL call at all.
     /// Returns the cells whose colour may have changed, as the grid pixels they bound; empty when none has.
     QRect endFrame();
     /// Draws a band of a full frame's points into a scratch buffer of the grid's kind, never shown, and reads it
@@ -76,13 +77,9 @@ private:
     // of the view exact about what it changed.
     static constexpr int kComparedCellsPerFrame = 1024;
 
-    /// Unchanged frames handed over to be drawn together, with one flush.
-    // Measured on lagoon's calm surface (bench/idle_cpu_run.sh, 10 s, five interleaved runs of each): the whole
-    // process takes 2.7 % of one core (2.6-3.0) flushing every 8 unchanged frames, 3.4 % (3.1-4.0) flushing every
-    // one, its rasterizer threads 0.7 % against 1.4 %; every 32 gives 3.0 % (2.6-3.4), no less.
-    static constexpr int kUnchangedFramesPerFlush = 8;
-
     static DrawnColour drawnColour(const FramePoint &point);
+    /// Opens the frame's glBegin(GL_POINTS) on the grid, once a frame, before its first point.
+    void openPoints();
     DrawnColour &drawnAt(int x, int y) { return m_drawn[static_cast<std::size_t>(x) * kViewSide + y]; }
     std::uint8_t &cellKnown(int a, int b) { return m_cellKnown[static_cast<std::size_t>(a) * kGridCells + b]; }
 
@@ -99,8 +96,8 @@ private:
     std::vector<std::uint8_t> m_cellKnown;
     /// Cells compared in the frame being drawn.
     int m_comparedCells = 0;
-    /// Unchanged frames since the last one handed over to be drawn.
-    int m_unchangedFrames = 0;
+    /// The frame being drawn has opened its glBegin(GL_POINTS).
+    bool m_pointsOpen = false;
     /// The cells of the frame being drawn whose colour changed, as the grid pixels they bound.
     QRect m_changed;
 };

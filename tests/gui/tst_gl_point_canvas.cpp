@@ -4,6 +4,7 @@
 #include "gl/point_canvas.h"
 #include "gl/rasterizer_threads.h"
 #include "gl/view_format.h"
+#include "render/view_raster.h"
 #include "tests/gui/window_fixture.h"
 
 #include <QGuiApplication>
@@ -186,50 +187,60 @@ private slots:
         QCOMPARE(canvas.endFrame(), QRect());
     }
 
-    // Past a number of cells a frame stops comparing and counts the rest as changed: two full frames in different
-    // colours leave the second in the image everywhere, the same full frame again still reads back what it did not
-    // compare, a small frame drawn twice, once its cells are known again, changes nothing the second time, and a
-    // cell drawn without comparing is not known until it is drawn whole again.
-    void busyFramesAreReadBackWhole()
+    // What the grid shows after every frame of a sequence, pixel for pixel against the view painted from every
+    // point handed to the canvas, and that the rows a frame reports take in every pixel it changed: full frames
+    // past the cells a frame compares, in changing and in unchanged colours, frames of one cell, a cell drawn
+    // first without comparing and then compared in the colour it was compared in before.
+    void gridShowsEveryPointHandedToIt()
     {
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
+        ViewRaster expected;
+        const auto cellOf = [](int a, int b, std::int16_t red, std::int16_t green) {
+            Cell cell{a, b, {}};
+            for (int i = 0; i < kCellArea; ++i)
+                cell.points[i] = pointAt(5 * a + i / 5, 5 * b + i % 5, red, static_cast<std::int16_t>(green + i), 50);
+            return cell;
+        };
         const auto fullFrame = [&](std::int16_t red) {
-            canvas.beginFrame();
-            std::array<FramePoint, kCellArea> cell{};
+            std::vector<Cell> cells;
             for (int a = 0; a < kDrawnCells; ++a)
-                for (int b = 0; b < kDrawnCells; ++b) {
-                    for (int i = 0; i < kCellArea; ++i)
-                        cell[i] = pointAt(5 * a + i / 5, 5 * b + i % 5, red, 100, 50);
-                    canvas.drawCell(a, b, cell);
+                for (int b = 0; b < kDrawnCells; ++b)
+                    cells.push_back(cellOf(a, b, red, 100));
+            return cells;
+        };
+        const std::vector<std::vector<Cell>> frames = {
+            fullFrame(200),
+            fullFrame(40),
+            fullFrame(40),
+            {cellOf(78, 78, 40, 100)},
+            {cellOf(78, 78, 40, 100)},
+            {cellOf(78, 78, 41, 100), cellOf(3, 4, 40, 10)},
+            fullFrame(200),
+            {cellOf(78, 78, 41, 100)},
+            {cellOf(0, 0, 40, 100), cellOf(78, 78, 40, 100)},
+        };
+        int frameNumber = 0;
+        for (const std::vector<Cell> &cells : frames) {
+            ++frameNumber;
+            const QImage before = canvas.image().copy();
+            const QRect reported = drawFrame(canvas, cells);
+            for (const Cell &cell : cells)
+                expected.paint(cell.points);
+            const QImage &shown = canvas.image();
+            int wrong = 0;
+            int unreported = 0;
+            for (int y = 0; y < kViewSide; ++y)
+                for (int x = 0; x < kViewSide; ++x) {
+                    const ViewPixel pixel = expected.pixel(x, y);
+                    const QRgb seen = shown.pixel(x, y);
+                    wrong += qRed(seen) != pixel.red || qGreen(seen) != pixel.green || qBlue(seen) != pixel.blue;
+                    unreported += seen != before.pixel(x, y) && !reported.contains(x, y);
                 }
-            return canvas.endFrame();
-        };
-        const QRect drawnArea(0, 0, 5 * kDrawnCells, 5 * kDrawnCells);
-        QCOMPARE(fullFrame(200), drawnArea);
-        QCOMPARE(fullFrame(40), drawnArea);
-        int wrong = 0;
-        for (int x = 0; x < 5 * kDrawnCells; ++x)
-            for (int y = 0; y < 5 * kDrawnCells; ++y)
-                wrong += !channelMatches(qRed(canvas.image().pixel(x, y)), 40);
-        QCOMPARE(wrong, 0);
-        QVERIFY(!fullFrame(40).isEmpty());
-        std::array<FramePoint, kCellArea> last{};
-        for (int i = 0; i < kCellArea; ++i)
-            last[i] = pointAt(390 + i / 5, 390 + i % 5, 40, 100, 50);
-        const auto lastCellFrame = [&] {
-            canvas.beginFrame();
-            canvas.drawCell(78, 78, last);
-            return canvas.endFrame();
-        };
-        const QRect lastCell(390, 390, 5, 5);
-        QCOMPARE(lastCellFrame(), lastCell);
-        QCOMPARE(lastCellFrame(), QRect());
-        // Known again, the last cell is drawn past the compared ones in another colour; drawn once more in the colour
-        // it had when it was compared, it has changed, and the image shows it.
-        QCOMPARE(fullFrame(200), drawnArea);
-        QCOMPARE(lastCellFrame(), lastCell);
-        QVERIFY(channelMatches(qRed(canvas.image().pixel(392, 392)), 40));
+            QVERIFY2(wrong == 0, qPrintable(QStringLiteral("frame %1: %2 pixels wrong").arg(frameNumber).arg(wrong)));
+            QVERIFY2(unreported == 0,
+                     qPrintable(QStringLiteral("frame %1: %2 changed pixels not reported").arg(frameNumber).arg(unreported)));
+        }
     }
 
     // The warm-up draws into a buffer of its own: the grid keeps what it had, and nothing of a full frame's
