@@ -156,7 +156,7 @@ template <typename OffsetRule>
 class FrameDrawing {
 public:
     /// What the frame is drawn with; vertexX and vertexY hold the position arguments of every pixel column and
-    /// row, runPoints room for a cell column's points.
+    /// row, runPoints room for a cell column's points, used unless the sink keeps the frame.
     FrameDrawing(Mesh &mesh, const OffsetRule &rule, const HeightMap &heightMap, const ImagePlanes &planes,
                  bool forceRefresh, const CellKernels &kernels, const float *vertexX, const float *vertexY,
                  FramePoint *runPoints, FrameSink &sink)
@@ -165,7 +165,8 @@ public:
           // The shortcuts round in the default mode; should anything have changed it, or should the rule's range
           // reasoning not hold for this frame, every pixel takes the checked path.
           m_fast(defaultRoundingInForce() && rule.fastPathHolds()), m_kernels(kernels), m_vertexX(vertexX),
-          m_vertexY(vertexY), m_runPoints(runPoints), m_sink(sink)
+          m_vertexY(vertexY), m_sink(sink), m_keptFrame(sink.frameStorage()),
+          m_runPoints(m_keptFrame ? m_keptFrame : runPoints)
     {
     }
 
@@ -209,7 +210,9 @@ private:
     {
         if (!(m_fast && m_rule.fastCells(m_kernels, a, run.first, run.end, m_sources)))
             return false;
-        prefetchColours(m_sources, run.first, run.end, m_channels);
+        // A sink that keeps the frame does no drawing between the runs, which leaves the picture in the caches.
+        if (!m_keptFrame)
+            prefetchColours(m_sources, run.first, run.end, m_channels);
         handOn(a, run.first, run.end);
         return true;
     }
@@ -229,12 +232,14 @@ private:
     }
 
     /// Makes the points of cells firstCell..endCell-1 of cell column a, whose sources are filled, and hands them to
-    /// the sink.
+    /// the sink; in a kept frame the next run is made right after them.
     void handOn(int a, int firstCell, int endCell)
     {
-        const FramePoint *end = m_kernels.emitCells(m_sources, firstCell, endCell, m_channels, &m_vertexX[kCellPixels * a],
-                                            m_vertexY, m_runPoints);
+        FramePoint *end = m_kernels.emitCells(m_sources, firstCell, endCell, m_channels, &m_vertexX[kCellPixels * a],
+                                              m_vertexY, m_runPoints);
         m_sink.drawRun(a, firstCell, endCell, {m_runPoints, static_cast<std::size_t>(end - m_runPoints)});
+        if (m_keptFrame)
+            m_runPoints = end;
     }
 
     Mesh &m_mesh;
@@ -246,8 +251,10 @@ private:
     const CellKernels &m_kernels;
     const float *m_vertexX;
     const float *m_vertexY;
-    FramePoint *m_runPoints;
     FrameSink &m_sink;
+    FramePoint *m_keptFrame; // where the sink keeps the frame, or null
+    FramePoint *m_runPoints; // where the next run is made
+
     CellColumnSources m_sources;
 };
 

@@ -21,6 +21,10 @@ public:
     /// The frame is complete; also called when computing it failed part way, the runs before the failure handed
     /// on, before the error goes on.
     virtual void endFrame() = 0;
+    /// Where a sink that keeps the whole frame keeps it: room for kMaxFramePoints points, into which the renderer
+    /// makes each run in place, right after the one before, so that drawRun's span already lies where it is kept.
+    /// Null, the default, for a sink that keeps no frame: the runs then come from the renderer's own buffer.
+    virtual FramePoint *frameStorage() { return nullptr; }
 };
 
 /// Calls drawRuns, which hands a frame's runs to the sink, between the sink's beginFrame and endFrame, and returns

@@ -66,6 +66,7 @@ public:
     void beginFrame() override { m_frame.beginFrame(); }
     void drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points) override;
     void endFrame() override { m_frame.endFrame(); }
+    FramePoint *frameStorage() override { return m_frame.frameStorage(); }
 
     /// The points of the last frame, in drawing order; none before the first frame.
     std::span<const FramePoint> frame() const { return m_frame.points(); }
