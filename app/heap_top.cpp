@@ -32,6 +32,24 @@ bool keepHeapTop()
 #endif
 }
 
+bool giveBackHeapTop()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void HeapTopKeeper::afterFrame(bool drew)
+{
+    if (drew)
+        m_framesWithoutDrawing = 0;
+    else if (++m_framesWithoutDrawing == kCalmFramesBeforeGivingBack)
+        giveBackHeapTop();
+}
+
 void faultInFullFrameHeap()
 {
     std::vector<void *> blocks;

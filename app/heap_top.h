@@ -25,6 +25,25 @@ inline constexpr std::size_t kKeptHeapTop = std::size_t{24} << 20;
 /// AddressSanitizer's allocator, say), which changes nothing else.
 bool keepHeapTop();
 
+/// Gives the heap's free pages back to the system, its top among them; the top kept by keepHeapTop grows again with
+/// the next frame that draws. False where the C library has no such call, which changes nothing.
+bool giveBackHeapTop();
+
+/// The frames in a row that draw nothing after which the heap's top is given back: a second of calm water.
+inline constexpr int kCalmFramesBeforeGivingBack = 20;
+
+/// Keeps the heap's top while the water moves and gives it back once it is calm: a busy tick finds the rasterizer's
+/// memory ready, and a calm window holds only the memory it uses.
+class HeapTopKeeper {
+public:
+    /// Told after every frame whether it drew anything; the kCalmFramesBeforeGivingBack-th frame in a row that drew
+    /// nothing gives the heap's top back.
+    void afterFrame(bool drew);
+
+private:
+    int m_framesWithoutDrawing = 0;
+};
+
 /// Takes kFullFrameHeap bytes from the top of this thread's heap in blocks as the rasterizer's, writes them and
 /// frees them: with the top kept, a first full frame drawn on this thread then finds its memory ready instead of
 /// faulting it in.

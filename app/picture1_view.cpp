@@ -50,6 +50,7 @@ void Picture1View::endFrame()
     // The view's pixels are the grid's: only what the frame changed is painted again.
     if (!changed.isEmpty())
         update(changed);
+    m_heapTop.afterFrame(!changed.isEmpty());
 }
 
 void Picture1View::paintEvent(QPaintEvent *event)

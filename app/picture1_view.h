@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/heap_top.h"
 #include "gl/point_canvas.h"
 #include "render/frame_sink.h"
 
@@ -28,8 +29,8 @@ public:
     void closeGL();
 
     /// A frame's drawing into the grid, inside the caller's timing, as the renderer computes it: the frame begins,
-    /// its cells are drawn as they come, and at its end the pixels it changed are asked to be repainted. Nothing
-    /// without a context.
+    /// its cells are drawn as they come, and at its end the pixels it changed are asked to be repainted; the heap's
+    /// top is given back after a second of frames that changed nothing. Nothing drawn without a context.
     void beginFrame() override;
     void drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points) override;
     void endFrame() override;
@@ -50,6 +51,8 @@ protected:
 
 private:
     GlPointCanvas m_canvas;
+    /// The rasterizer takes its memory for the points the view draws, so the view's frames say when it is needed.
+    HeapTopKeeper m_heapTop;
 };
 
 } // namespace waves

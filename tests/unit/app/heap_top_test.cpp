@@ -76,5 +76,30 @@ TEST(HeapTop, AFirstFrameFindsItsMemoryFaultedInAlready)
     EXPECT_LT(faults, static_cast<std::int64_t>(kFrameBytes / kPageBytes / 20)) << faults << " page faults";
 }
 
+// A second of frames that draw nothing gives the kept top back, not a frame sooner; a frame that draws starts the
+// count again, and the top is kept again for the frames after it.
+TEST(HeapTop, ACalmSecondGivesTheTopBackAndTheNextFramesKeepItAgain)
+{
+    if (testing::underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
+    ASSERT_TRUE(keepHeapTop());
+    HeapTopKeeper keeper;
+    char *const start = heapEnd();
+    freeBlocks(takeFrameBlocks());
+    keeper.afterFrame(true);
+    ASSERT_GE(static_cast<std::size_t>(heapEnd() - start), kFrameBytes);
+    for (int frame = 1; frame < kCalmFramesBeforeGivingBack; ++frame)
+        keeper.afterFrame(false);
+    keeper.afterFrame(true);
+    keeper.afterFrame(false);
+    EXPECT_GE(static_cast<std::size_t>(heapEnd() - start), kFrameBytes) << "given back before a calm second";
+    for (int frame = 1; frame < kCalmFramesBeforeGivingBack; ++frame)
+        keeper.afterFrame(false);
+    EXPECT_LT(heapEnd() - start, static_cast<std::ptrdiff_t>(kFrameBytes / 4)) << "the top was not given back";
+    keeper.afterFrame(true);
+    freeBlocks(takeFrameBlocks());
+    EXPECT_GE(static_cast<std::size_t>(heapEnd() - start), kFrameBytes) << "the top is no longer kept";
+}
+
 } // namespace
 } // namespace waves
