@@ -1,7 +1,9 @@
-// The frame renderer's pixel logic: full forced frames of both programs through the fastest path the processor
-// allows and through the scalar one, handed run by run to a sink that keeps nothing, as the window's canvas takes
-// them without drawing; the forced frame recorded whole, as the replay drivers keep it; the calm frame; and the
-// literal refraction rule over a full frame as the baseline to compare with.
+// The frame renderer's pixel logic. BM_Streamed*: frames handed run by run to a sink that keeps nothing, as the
+// window's canvas takes them without drawing: forced frames of both programs through the fastest path the
+// processor allows and through the scalar one (*Scalar), and the calm frame. BM_RecordedForcedFrameLagoon: the
+// forced frame kept whole, as the replay drivers keep it. BM_ForcedFrameLagoonLiteral: the literal refraction rule
+// over a full frame, the baseline to compare with. A benchmark that comes to measure something else takes a new
+// name (bench/former_names.txt).
 #include "render/frame_recorder.h"
 #include "tests/support/counting_frame_sink.h"
 #include "tests/support/literal_frame.h"
@@ -25,7 +27,7 @@ void measureFrames(benchmark::State &state, Form1Model &model, bool force)
     state.SetLabel(model.label3() + " pixels");
 }
 
-void BM_ForcedFrameLagoon(benchmark::State &state)
+void BM_StreamedForcedFrameLagoon(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon);
     measureFrames(state, scene.model(), true);
@@ -46,7 +48,7 @@ void BM_ForcedFrameLagoonLiteral(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sink.points()));
 }
 
-void BM_ForcedFrameShallows(benchmark::State &state)
+void BM_StreamedForcedFrameShallows(benchmark::State &state)
 {
     WaveScene scene(Variant::Shallows);
     measureFrames(state, scene.model(), true);
@@ -84,18 +86,18 @@ void forcedScalarFrame(benchmark::State &state, Variant variant)
     state.SetLabel(std::to_string(pixels) + " pixels");
 }
 
-void BM_ForcedFrameLagoonScalar(benchmark::State &state)
+void BM_StreamedForcedFrameLagoonScalar(benchmark::State &state)
 {
     forcedScalarFrame(state, Variant::Lagoon);
 }
 
-void BM_ForcedFrameShallowsScalar(benchmark::State &state)
+void BM_StreamedForcedFrameShallowsScalar(benchmark::State &state)
 {
     forcedScalarFrame(state, Variant::Shallows);
 }
 
 // A calm surface draws only the 157 cells of the last column and row, whose far corners are never counted down.
-void BM_CalmFrame(benchmark::State &state)
+void BM_StreamedCalmFrame(benchmark::State &state)
 {
     WaveScene scene(Variant::Lagoon, {.rounds = 0, .flagEveryNode = false});
     CountingFrameSink sink;
@@ -103,13 +105,13 @@ void BM_CalmFrame(benchmark::State &state)
     measureFrames(state, scene.model(), false);
 }
 
-BENCHMARK(BM_ForcedFrameLagoon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedForcedFrameLagoon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedFrameLagoonLiteral)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ForcedFrameShallows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedForcedFrameShallows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordedForcedFrameLagoon)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ForcedFrameLagoonScalar)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ForcedFrameShallowsScalar)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalmFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreamedForcedFrameLagoonScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedForcedFrameShallowsScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedCalmFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace waves

@@ -28,7 +28,7 @@ for bench in frame simulation graphs picture; do
   "${pin[@]}" "$bench_dir/${bench}_bench" "${args[@]}" | tee -a "$results"
 done
 # The refraction frame side by side with the rule evaluated literally for every pixel.
-awk '$1 == "BM_ForcedFrameLagoon_median" { fast = $2 }
+awk '$1 == "BM_StreamedForcedFrameLagoon_median" { fast = $2 }
      $1 == "BM_ForcedFrameLagoonLiteral_median" { literal = $2 }
      END { if (fast > 0 && literal > 0) printf "lagoon forced frame: %.1f times faster than the literal rule\n", literal / fast }' "$results"
 
