@@ -8,21 +8,24 @@
 # painted after the first tick returns. Needs root (perf probe) and a display with OpenGL:
 #   tests/gui/with_xvfb.sh -- bench/first_frame_run.sh LAGOON FLOOR PICTURE [RUNS]
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/function_probes.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
 
 lagoon="$(realpath "$1")"
 floor="$(realpath "$2")"
 picture="$3"
 runs="${4:-5}"
+program="$lagoon"
+name="lagoon"
+scenario="first frame"
 
-work="$(mktemp -d)"
-cleanup() {
+# shellcheck source=tests/gui/program_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/gui/program_session.sh"
+# shellcheck source=bench/function_probes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/function_probes.sh"
+# shellcheck source=bench/median.sh
+source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
+session_cleanup() {
   remove_probes
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
 widgets="$(ldd "$lagoon" | awk '$1 ~ /^libQt6Widgets/ { print $3 }')"
 probe_function lagoon_initgl "$lagoon" 'waves::Picture1View::initGL()'
@@ -43,17 +46,19 @@ cp "$picture" "$work/tmp400.bmp"
 # Starts PROGRAM (lagoon or floor, whose probes are named after it) once and prints its time to the first frame in
 # milliseconds, then the rest of the report's line; "nan" and the reason when no first frame was seen.
 first_frame() {
-  local name="$1" binary="$2" recorder pid
+  local name="$1" binary="$2" started
   # Every probe fires on the main thread, and so does the exec: the threads it starts carry no events, which
-  # would cost each of them time at its start.
-  (cd "$work" && exec perf record -q --no-inherit -e "$(probe_event_pattern)" -e sched:sched_process_exec \
-    -o "$work/perf.data" -- "$binary" >"$work/stdout" 2>"$work/stderr") &
-  recorder=$!
-  program_window "" "$work/stderr" >/dev/null || true
+  # would cost each of them time at its start. The session's process is the recorder; the program is its child.
+  program="$binary"
+  program_prefix=(perf record -q --no-inherit -e "$(probe_event_pattern)" -e sched:sched_process_exec
+    -o "$work/perf.data" --)
+  start_program
+  wait_for_window '^Waves$' >/dev/null || true
   sleep 1
-  pid="$(pgrep -P "$recorder" -x "$(basename "$binary" | cut -c1-15)" || true)"
-  [ -n "$pid" ] && kill "$pid"
-  wait "$recorder" 2>/dev/null || true
+  started="$(pgrep -P "$pid" -x "$(basename "$binary" | cut -c1-15)" || true)"
+  [ -n "$started" ] && kill "$started"
+  wait "$pid" 2>/dev/null || true
+  pid=""
   probe_events "$work/perf.data" | awk -v name="$name" '
     { t = $1; e = $2; if (index(e, name "_") == 1) e = substr(e, length(name) + 2) }
     e == "sched_process_exec" && exec == "" { exec = t }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the measured runs that probe functions from outside: finding a function by its name, and probing it
 # under names of this run's own, removed when the run ends.
 #

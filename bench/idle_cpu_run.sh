@@ -9,22 +9,19 @@
 # The environment reaches the program unchanged, so LP_NUM_THREADS=N in front of the command measures another
 # number of rasterizer threads.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
 
 program="$(realpath "$1")"
 picture="$2"
 seconds="${3:-20}"
 runs="${4:-3}"
 settle=3
+name="$(basename "$program")"
+scenario="idle"
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/gui/program_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/gui/program_session.sh"
+# shellcheck source=bench/median.sh
+source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
 cp "$picture" "$work/tmp400.bmp"
 ticks_per_second="$(getconf CLK_TCK)"
 
@@ -47,11 +44,10 @@ process_ticks() {
 results=()
 residents=()
 for run in $(seq 1 "$runs"); do
-  (cd "$work" && exec "$program" >"$work/stdout" 2>"$work/stderr") &
-  pid=$!
-  program_window "$pid" "$work/stderr" >/dev/null
+  start_program
+  wait_for_window '^Waves$' >/dev/null || fail "no window captioned Waves"
   sleep "$settle"
-  threads="$(ls "/proc/$pid/task" | wc -l)"
+  threads="$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 | wc -l)"
   read -r main_before all_before < <(process_ticks)
   start="$(date +%s.%N)"
   sleep "$seconds"

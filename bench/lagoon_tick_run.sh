@@ -7,29 +7,31 @@
 # that the "D:" and "S:" readouts showed. Needs root (perf probe), xdotool and a display with OpenGL:
 #   tests/gui/with_xvfb.sh -- bench/lagoon_tick_run.sh LAGOON PICTURE [SECONDS] [SCREENSHOT]
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/program_window.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/function_probes.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
 
-lagoon="$(realpath "$1")"
+program="$(realpath "$1")"
+lagoon="$program"
 picture="$2"
 seconds="${3:-10}"
 screenshot="${4:-}"
+name="$(basename "$program")"
+scenario="busy tick"
 
-work="$(mktemp -d)"
-pid=""
+# shellcheck source=tests/gui/program_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/gui/program_session.sh"
+# shellcheck source=bench/function_probes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/function_probes.sh"
+# shellcheck source=bench/median.sh
+source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
+
 recorder=""
 counter=""
 drag=""
-cleanup() {
+session_cleanup() {
   [ -n "$drag" ] && kill "$drag" 2>/dev/null && wait "$drag" 2>/dev/null || true
   [ -n "$counter" ] && kill -INT "$counter" 2>/dev/null && wait "$counter" 2>/dev/null || true
   [ -n "$recorder" ] && kill -INT "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null || true
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   remove_probes
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
 probe() { probe_function "$1" "$lagoon" "$2"; }
 probe tick 'waves::Form1::tick()'
@@ -53,9 +55,8 @@ place_probe clock "$lagoon" "${clock}%return" 'ms=$retval:u32'
 place_probe pixels "$lagoon" "${frame}%return" 'drawn=$retval:s32'
 
 cp "$picture" "$work/tmp400.bmp"
-(cd "$work" && exec "$lagoon" >"$work/stdout" 2>"$work/stderr") &
-pid=$!
-id="$(program_window "$pid" "$work/stderr")"
+start_program
+id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
 eval "$(xdotool getwindowgeometry --shell "$id")"
 sleep 1
 

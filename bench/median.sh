@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the measured runs: the one median that all of them take, of their runs' figures and, inside their awk
 # reports, of the ticks they timed. The middle value of an odd count, the mean of the two middle values of an even
 # count, as Google Benchmark's medians are.

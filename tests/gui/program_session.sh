@@ -1,8 +1,9 @@
-# Sourced by the end-to-end scripts: a scratch folder, the program under test started in it, and waits
-# with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may set
-# `fail_context` to add to failure messages, `program_args` to give the program arguments and
-# `program_prefix` to run it through a command (prlimit, taskset); for the screenshots it sets `artefacts`
-# (their folder) and `check` (the screenshot_check tool).
+# Sourced by the end-to-end scripts and the measured runs of bench/: a scratch folder, the program under test
+# started in it, and waits with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may
+# set `fail_context` to add to failure messages, `program_args` to give the program arguments and
+# `program_prefix` to run it through a command (prlimit, taskset, perf); for the screenshots it sets `artefacts`
+# (their folder) and `check` (the screenshot_check tool). A function `session_cleanup` that it defines runs first
+# at exit, to stop what it started besides the program.
 # Each wait has a deadline of its own, well inside the test's CTest TIMEOUT, so that a failure says what did
 # not happen (no window, no exit) instead of ending in CTest's kill.
 
@@ -13,6 +14,9 @@ program_args=()
 program_prefix=()
 
 cleanup() {
+  if declare -F session_cleanup >/dev/null; then
+    session_cleanup || true
+  fi
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
