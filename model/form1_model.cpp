@@ -51,12 +51,19 @@ void Form1Model::drawgraph(GraphPixelSink &graphs) const
 
 void Form1Model::tick(TickClock *clock, FrameSink &frame, GraphPixelSink &graphs)
 {
+    if (m_paused)
+        m_water.rebuildHeightMap();
     std::uint32_t t0 = readClock(clock);
     drawMesh(false, frame);
     std::uint32_t t1 = readClock(clock);
     // Unsigned differences stay right across the counter's wrap.
     m_label2 = "D: " + std::to_string(t1 - t0) + "\r\n";
 
+    if (m_paused) {
+        m_label2 += "S: 0";
+        drawgraph(graphs);
+        return;
+    }
     t0 = readClock(clock);
     m_water.simulateMesh();
     t1 = readClock(clock);

@@ -48,15 +48,30 @@ public:
 
     /// One frame cycle: draw the frame, handed to the sink as it is computed (the window's puts it on screen) inside
     /// the timed drawing, simulate, write the timing readout, plot the graphs, then rain when "Rain" is checked.
+    /// Paused, the height map is first rebuilt from the mesh as it stands, then the frame and the graphs are drawn:
+    /// no node moves, no rain falls and the simulation time reads 0.
     void tick(TickClock *clock, FrameSink &frame, GraphPixelSink &graphs);
+
+    /// Pauses or resumes the water; everything but the ticks acts as always.
+    void setPaused(bool paused) { m_paused = paused; }
+    /// Whether the ticks leave the water where it is.
+    bool paused() const { return m_paused; }
+
+    /// Fewest and most drops a rain fall may have.
+    static constexpr int kLeastRainRate = 1;
+    static constexpr int kGreatestRainRate = 64;
+    /// The drops of every later rain fall, kLeastRainRate..kGreatestRainRate.
+    void setRainRate(int drops) { m_rainRate = drops; }
+    /// The drops of each rain fall: WaterModel::kRainDrops at start.
+    int rainRate() const { return m_rainRate; }
 
     /// One frame alone, handed to the sink as it is computed; the count goes to label3(). It draws every cell
     /// when forceRefresh is true or a picture was opened since start-up's mesh or the last frame.
     void drawMesh(bool forceRefresh, FrameSink &frame);
     /// The graphs alone.
     void drawgraph(GraphPixelSink &graphs) const;
-    /// One rain fall alone.
-    void dropRain() { m_water.dropRain(m_random); }
+    /// One rain fall alone, of rainRate() drops.
+    void dropRain() { m_water.dropRain(m_random, m_rainRate); }
 
     /// A pointer button went down over the view at (x, y), in view pixels.
     void pointerPressed(float x, float y) { m_water.pointerPress(x, y); }
@@ -98,6 +113,8 @@ private:
     FrameRenderer m_renderer;
     std::int16_t m_distortion = 0;
     bool m_rainChecked = false;
+    bool m_paused = false;
+    int m_rainRate = WaterModel::kRainDrops;
     bool m_meshPrepared = false;   // start-up's initMesh has run
     bool m_pictureChanged = false; // the next frame must draw every cell over a new picture
     std::string m_label2;

@@ -26,4 +26,18 @@ struct PixelRows {
 /// pixels on each axis. Nothing from outside the cut shows. All of it is integer arithmetic, so every machine gives the same colours.
 PictureSurface coverView(const PixelRows &picture);
 
+/// The picture laid whole on the view: scaled, keeping its proportions, so that its longer side takes the view's
+/// 400 pixels and its shorter side the nearest whole number of them (halves up), centred (the lower position where
+/// the middle falls between two pixels), black around; the same averaging and interpolation as coverView.
+PictureSurface wholeInView(const PixelRows &picture);
+
+/// How a picture that is not 400 x 400 is laid on the view.
+enum class PictureFit {
+    Cover, ///< scaled to cover the view and cut to its middle (coverView): the start
+    Whole, ///< scaled to fit inside it, black around (wholeInView)
+};
+
+/// The picture laid on the view as fit says.
+PictureSurface fitView(const PixelRows &picture, PictureFit fit);
+
 } // namespace waves

@@ -125,7 +125,7 @@ PictureSurface decodePicture(const std::string &name, std::span<const std::uint8
     return surface;
 }
 
-PictureSurface decodeOpenedPicture(const std::string &name, std::span<const std::uint8_t> bytes)
+PictureSurface decodeOpenedPicture(const std::string &name, std::span<const std::uint8_t> bytes, PictureFit fit)
 {
     if (bytes.empty())
         throw PictureError(name, "the file is empty");
@@ -137,9 +137,10 @@ PictureSurface decodeOpenedPicture(const std::string &name, std::span<const std:
     // same planes either way.
     const QImage image = format ? decodeForeignImage(name, bytes, *format)
                                 : decodeBitmapImage(name, bytes).convertToFormat(QImage::Format_ARGB32);
-    return coverView({reinterpret_cast<const std::uint32_t *>(image.constBits()),
-                      static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t), image.width(),
-                      image.height()});
+    return fitView({reinterpret_cast<const std::uint32_t *>(image.constBits()),
+                    static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t), image.width(),
+                    image.height()},
+                   fit);
 }
 
 PictureSurface loadPicture(const std::string &path)
@@ -148,10 +149,10 @@ PictureSurface loadPicture(const std::string &path)
     return decodePicture(path, bytes);
 }
 
-PictureSurface openPicture(const std::string &path)
+PictureSurface openPicture(const std::string &path, PictureFit fit)
 {
     const std::vector<std::uint8_t> bytes = readFile(path);
-    return decodeOpenedPicture(path, bytes);
+    return decodeOpenedPicture(path, bytes, fit);
 }
 
 } // namespace waves

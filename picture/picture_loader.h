@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/cover_scaling.h"
 #include "render/image_planes.h"
 
 #include <cstdint>
@@ -42,11 +43,13 @@ PictureSurface decodePicture(const std::string &name, std::span<const std::uint8
 /// Reads the picture file at path, named on the command line or dropped on the window, and lays it on the view:
 /// a BMP, PNG, JPEG, GIF, WebP or TIFF picture, told by its first bytes, whatever its name; its first frame or
 /// page, upright; a 400 x 400 picture pixel for pixel, any other size scaled to cover the view and cut to its
-/// middle (coverView), transparent parts over black, a bitmap's colours as loadPicture takes them.
+/// middle (coverView), or with fit Whole laid whole inside it (wholeInView), transparent parts over black, a
+/// bitmap's colours as loadPicture takes them.
 /// Throws PictureError when the file is missing, unreadable, of another format, damaged or too large.
-PictureSurface openPicture(const std::string &path);
+PictureSurface openPicture(const std::string &path, PictureFit fit = PictureFit::Cover);
 
 /// The same as openPicture for a file already read into memory; name is the file named in the messages.
-PictureSurface decodeOpenedPicture(const std::string &name, std::span<const std::uint8_t> bytes);
+PictureSurface decodeOpenedPicture(const std::string &name, std::span<const std::uint8_t> bytes,
+                                   PictureFit fit = PictureFit::Cover);
 
 } // namespace waves

@@ -189,7 +189,13 @@ const ReplaySession::Command ReplaySession::Command::kAll[] = {
      }},
     {"open", exactly<1>,
      [](ReplaySession &session, Arguments arguments) {
-         session.m_model.openPicture(openPicture(std::string(arguments[0])));
+         session.m_model.openPicture(openPicture(std::string(arguments[0]), session.m_fit));
+     }},
+    {"fit", exactly<1>,
+     [](ReplaySession &session, Arguments arguments) {
+         if (arguments[0] != "cover" && arguments[0] != "whole")
+             throw ScriptError("fit takes cover or whole, got " + quotedWord(arguments[0]));
+         session.m_fit = arguments[0] == "whole" ? PictureFit::Whole : PictureFit::Cover;
      }},
     {"start", exactly<0>,
      [](ReplaySession &session, Arguments) {
@@ -220,11 +226,22 @@ const ReplaySession::Command ReplaySession::Command::kAll[] = {
      }},
     {"wall", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.wallToggleClicked(); }},
     {"reset", exactly<0>, [](ReplaySession &session, Arguments) { session.m_model.resetClicked(); }},
-    {"rain", exactly<1>,
+    {"rain", checkedByCommand,
+     [](ReplaySession &session, Arguments arguments) {
+         if (arguments.size() == 2 && arguments[0] == "rate") {
+             session.m_model.setRainRate(
+                 parseInteger(arguments[1], Form1Model::kLeastRainRate, Form1Model::kGreatestRainRate));
+             return;
+         }
+         if (arguments.size() != 1 || (arguments[0] != "on" && arguments[0] != "off"))
+             throw ScriptError("rain takes on, off or rate N");
+         session.m_model.setRainChecked(arguments[0] == "on");
+     }},
+    {"pause", exactly<1>,
      [](ReplaySession &session, Arguments arguments) {
          if (arguments[0] != "on" && arguments[0] != "off")
-             throw ScriptError("rain takes on or off");
-         session.m_model.setRainChecked(arguments[0] == "on");
+             throw ScriptError("pause takes on or off, got " + quotedWord(arguments[0]));
+         session.m_model.setPaused(arguments[0] == "on");
      }},
     {"random", atLeastOneValue,
      [](ReplaySession &session, Arguments arguments) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/form1_model.h"
+#include "picture/cover_scaling.h"
 #include "render/frame_recorder.h"
 #include "render/graphs.h"
 #include "render/variant.h"
@@ -120,6 +121,8 @@ private:
 
     QueuedRandomSource m_random;
     Form1Model m_model;
+    /// How `open` lays a picture that is not 400 x 400 on the view.
+    PictureFit m_fit = PictureFit::Cover;
     GraphRecorder m_graphs;
     FrameAndViewRecorder m_frames;
     std::vector<KeptFile> m_keptFiles;

@@ -33,11 +33,11 @@ void WaterModel::drawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std
     walkLine(x1, y1, x2, y2, [this](std::int16_t x, std::int16_t y) { disturb(x, y); });
 }
 
-void WaterModel::dropRain(RandomSource &random)
+void WaterModel::dropRain(RandomSource &random, int drops)
 {
     // The factor is a 32-bit float; the product of two floats is exact in double.
     constexpr float kRainScale = static_cast<float>(kViewSide);
-    for (int drop = 0; drop < 4; ++drop) {
+    for (int drop = 0; drop < drops; ++drop) {
         const float rx = random.next();
         const float ry = random.next();
         const std::int16_t x = roundToInt16(static_cast<double>(rx) * kRainScale);

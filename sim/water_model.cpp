@@ -106,6 +106,11 @@ void WaterModel::simulateMesh()
     for (std::int16_t i = 1; i <= kSimulatedLast; ++i)
         for (std::int16_t j = 1; j <= kSimulatedLast; ++j)
             moveNode(i, j, m_mesh(i, j).velocity);
+    rebuildHeightMap();
+}
+
+void WaterModel::rebuildHeightMap()
+{
     // The map is a function of node heights 0..80 alone, and equal bit patterns give equal results: with the
     // same patterns as last time it would be written with the very heights it holds. Measured, six interleaved
     // runs of each: a calm step (simulation_bench BM_SimulateCalmMesh) takes 34 us (31-50) reusing the map and

@@ -38,13 +38,18 @@ public:
     void simulateMesh();
     /// Fills heightMap 0..399 from mesh cells 0..79 with the five-step running-sum weights, always.
     void interpolate();
+    /// The height map rebuilt from the mesh as it stands, as the end of a step does, without moving a node: left
+    /// out, as there, when the map already holds what it would write.
+    void rebuildHeightMap();
 
     /// Dents the mesh around pixel (x, y), or makes the node there a wall while wall mode is on.
     void disturb(std::int16_t x, std::int16_t y);
     /// Disturbs every pixel of the segment, walked with a 32-bit float minor coordinate.
     void drawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
-    /// Four drops at random pixels 0..400, drawing x then y for each.
-    void dropRain(RandomSource &random);
+    /// Drops rain falls at start-up and unless the rain rate says otherwise.
+    static constexpr int kRainDrops = 4;
+    /// drops drops at random pixels 0..400, drawing x then y for each.
+    void dropRain(RandomSource &random, int drops = kRainDrops);
 
     /// Pointer press at view position (x, y), in pixels.
     void pointerPress(float x, float y);

@@ -89,6 +89,11 @@ RgbPicture grainyPhoto(int width, int height)
     });
 }
 
+RgbPicture widePicture()
+{
+    return makeRgbPicture(2 * kViewSide, kViewSide, [](int x, int y) { return scenePictureColour(x / 2, y / 2); });
+}
+
 std::vector<NamedFile> openedPictures()
 {
     const RgbPicture scene = scenePicture();
@@ -113,6 +118,15 @@ std::vector<NamedFile> openedPictures()
         {"alpha-on-black.bmp", encodeBitmap24(onBlack)},
         {"photo.jpg", withExifOrientation(qtPictureBytes(photoPicture(), "jpeg", 92), kExifTurnedClockwise)},
         {"small.gif", encodeGif(smallGif())},
+        {"wide.png", rgbPng(widePicture())},
+        {"wide-whole.bmp", encodeBitmap24(makeRgbPicture(kViewSide, kViewSide, [](int x, int y) {
+             // Each 2 x 2 block of the wide picture is one view pixel, below 100 rows of black.
+             return y < 100 || y >= 300 ? 0 : scenePictureColour(x, y - 100);
+         }))},
+        {"wide-cover.bmp", encodeBitmap24(makeRgbPicture(kViewSide, kViewSide, [](int x, int y) {
+             // The middle 400 columns, pixel for pixel.
+             return scenePictureColour((x + 200) / 2, y / 2);
+         }))},
     };
 }
 

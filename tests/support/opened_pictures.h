@@ -22,10 +22,16 @@ struct NamedFile {
 ///   alpha.png, alpha-on-black.bmp a 400 x 400 picture with every opacity, and its colours worked out over black
 ///   photo.jpg                     1000 x 700 pixels stored, tagged to be turned a quarter clockwise: 700 x 1000
 ///   small.gif                     120 x 90 pixels, 64 colours
+///   wide.png, wide-whole.bmp,     800 x 400 pixels in blocks of 2 x 2 of one colour, and the view laid whole
+///   wide-cover.bmp                with it (the blocks as pixels on rows 100..299, black above and below) and
+///                                 covered with it (its middle 400 columns)
 std::vector<NamedFile> openedPictures();
 
 /// The 400 x 400 picture of other.bmp and other.png.
 RgbPicture otherPicture();
+
+/// The 800 x 400 picture of wide.png.
+RgbPicture widePicture();
 
 /// The 1000 x 700 picture stored in photo.jpg, before it is turned upright.
 RgbPicture photoPicture();

@@ -155,6 +155,59 @@ TEST_P(Form1ModelTest, EachTickDrawsTheHeightMapOfThePreviousStep)
     EXPECT_GT(frame.points().size(), 3925u);
 }
 
+// Paused, a tick shows what the mesh holds at once and moves nothing: the press is in the height map before the
+// frame, which draws its cells, no node gets a velocity, no rain falls and the simulation time reads 0. Resumed,
+// the water goes on from where it stood.
+TEST_P(Form1ModelTest, PausedTickShowsTheMeshAsItStandsAndMovesNothing)
+{
+    startUp();
+    model.tick(nullptr, frame, graphs);
+    model.setPaused(true);
+    model.setRainChecked(true);
+    model.pointerPressed(200.0f, 200.0f);
+    ScriptedClock clock({10, 14});
+    model.tick(&clock, frame, graphs);
+    EXPECT_EQ(model.label2(), "D: 4\r\nS: 0");
+    EXPECT_EQ(model.label3(), "4325"); // the 16 cells around the dented nodes and the 157 of the edge
+    EXPECT_EQ(model.water().heightMap()(200, 200).height, -100.0f);
+    EXPECT_EQ(frame.points().size(), 4325u);
+    bool shaded = false;
+    for (const FramePoint &point : frame.points())
+        shaded = shaded || point.red < 0.0f;
+    EXPECT_TRUE(shaded) << "the dent darkens the frame at once";
+    EXPECT_EQ(random.draws, 0);
+    EXPECT_EQ(graphs.clears, 2);
+    for (int i = 39; i <= 41; ++i)
+        for (int j = 39; j <= 41; ++j)
+            EXPECT_EQ(model.water().mesh()(i, j).velocity, 0.0f) << i << ", " << j;
+    model.tick(nullptr, frame, graphs);
+    EXPECT_EQ(model.label3(), "3925");
+    EXPECT_EQ(model.water().mesh()(40, 40).height, -100.0f);
+
+    model.setPaused(false);
+    model.tick(nullptr, frame, graphs);
+    EXPECT_EQ(random.draws, 8);
+    EXPECT_NE(model.water().mesh()(40, 40).velocity, 0.0f);
+}
+
+// The rain rate sets the drops of each fall, in the tick and alone: two draws a drop.
+TEST_P(Form1ModelTest, RainRateSetsTheDropsOfEachFall)
+{
+    startUp();
+    EXPECT_EQ(model.rainRate(), 4);
+    for (const auto &[rate, draws] : {std::pair{1, 2}, {64, 128}, {4, 8}}) {
+        random.draws = 0;
+        model.setRainRate(rate);
+        model.dropRain();
+        EXPECT_EQ(random.draws, draws) << rate;
+    }
+    model.setRainRate(16);
+    model.setRainChecked(true);
+    random.draws = 0;
+    model.tick(nullptr, frame, graphs);
+    EXPECT_EQ(random.draws, 32);
+}
+
 // A frame whose conversion fails is still ended on screen before the error goes on; no step follows it.
 TEST(FailingTick, TheFrameIsEndedBeforeTheErrorGoesOn)
 {

@@ -132,5 +132,48 @@ TEST(CoverScaling, EnlargingInterpolatesLinearly)
     expectView(coverView(dot.rows()), [](int, int) { return colour(9, 99, 199); });
 }
 
+// Laid whole, a picture of one colour fills a band of the view, its longer side the view's 400 pixels and its
+// shorter side the nearest whole number of them, at least one, centred (the lower position where the middle falls
+// between two pixels), black around.
+TEST(WholeInView, ThePictureFillsACentredBandBlackAround)
+{
+    struct Case {
+        int width;
+        int height;
+        int left, top, right, bottom; // the view pixels that show the picture, the last ones included
+    };
+    const Case cases[] = {
+        {800, 400, 0, 100, 399, 299},  // 400 x 200
+        {400, 1000, 120, 0, 279, 399}, // 160 x 400
+        {1000, 3, 0, 199, 399, 199},   // 1.2 rows: one
+        {7, 3, 0, 114, 399, 284},      // 171.4 rows: 171, from (400 - 171) / 2 = 114.5 down
+        {3, 2000, 199, 0, 199, 399},   // 0.6 of a column: one
+        {16384, 5, 0, 199, 399, 199},  // 0.12 of a row: still one
+        {401, 400, 0, 0, 399, 398},    // 399.002 rows: 399, from row 0
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Words picture = makeWords(c.width, c.height, [](int, int) { return word(30, 160, 90); });
+        expectView(wholeInView(picture.rows()), [&](int x, int y) {
+            return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom ? colour(30, 160, 90) : 0;
+        });
+    }
+}
+
+// The whole picture shows, scaled alike both ways: a wide picture's left and right halves take the view's left
+// and right halves, averaged as when covering; a picture of the view's size is taken pixel for pixel.
+TEST(WholeInView, EveryPartShowsScaledAlikeBothWays)
+{
+    const Words halves = makeWords(1600, 800, [](int x, int y) {
+        return x < 800 ? word(200, 0, 0) : (x + y) % 2 ? word(0, 0, 255) : word(0, 0, 0);
+    });
+    expectView(wholeInView(halves.rows()), [](int x, int y) {
+        return y < 100 || y >= 300 ? 0 : x < 200 ? colour(200, 0, 0) : colour(0, 0, 128);
+    });
+    const Words picture = makeWords(400, 400, [](int x, int y) { return word(x & 0xff, y & 0xff, (x * y) & 0xff); });
+    expectView(wholeInView(picture.rows()), [&](int x, int y) { return asColour(picture.pixels[y * 400 + x]); });
+    expectView(fitView(picture.rows(), PictureFit::Whole), [&](int x, int y) { return asColour(picture.pixels[y * 400 + x]); });
+}
+
 } // namespace
 } // namespace waves
