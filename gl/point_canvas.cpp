@@ -56,7 +56,6 @@ bool GlPointCanvas::create()
     m_image = QImage(kViewSide, kViewSide, QImage::Format_RGB32);
     m_image.fill(QColor(Qt::black));
     m_drawn.assign(static_cast<std::size_t>(kViewSide) * kViewSide, kNoColour);
-    m_cellKnown.assign(static_cast<std::size_t>(kGridCells) * kGridCells, 1);
     return true;
 }
 
@@ -73,7 +72,6 @@ void GlPointCanvas::destroy()
     m_gl = nullptr;
     m_image = QImage();
     m_drawn.clear();
-    m_cellKnown.clear();
     m_pointsOpen = false;
 }
 
@@ -86,7 +84,6 @@ GlPointCanvas::DrawnColour GlPointCanvas::drawnColour(const FramePoint &point)
 void GlPointCanvas::beginFrame()
 {
     m_changed = QRect();
-    m_comparedCells = 0;
     m_pointsOpen = false;
 }
 
@@ -105,27 +102,13 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
         return;
     const int left = kCellPixels * a;
     const int top = kCellPixels * b;
-    std::uint8_t &known = cellKnown(a, b);
-    if (m_comparedCells >= kComparedCellsPerFrame) {
-        if (!m_pointsOpen)
-            openPoints();
-        for (const FramePoint &point : points)
-            submitPoint(*m_gl, point);
-        known = 0;
-        m_changed |= QRect(left, top, kCellPixels, kCellPixels);
-        return;
-    }
-    ++m_comparedCells;
-    // In a cell not known, every point is drawn: what the grid holds there is not kept. Drawn whole, the cell is
-    // known from now on.
-    const bool wasKnown = known != 0;
     bool changed = false;
     const FramePoint *point = points.data();
     for (int x = left; x < left + kCellPixels; ++x) {
         DrawnColour *drawn = &drawnAt(x, top);
         for (int dy = 0; dy < kCellPixels; ++dy, ++point) {
             const DrawnColour colour = drawnColour(*point);
-            if (wasKnown && drawn[dy] == colour)
+            if (drawn[dy] == colour)
                 continue;
             if (!m_pointsOpen)
                 openPoints();
@@ -134,7 +117,6 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
             changed = true;
         }
     }
-    known = 1;
     if (changed)
         m_changed |= QRect(left, top, kCellPixels, kCellPixels);
 }
@@ -145,8 +127,7 @@ QRect GlPointCanvas::endFrame()
         return {};
     m_gl->glEnd();
     m_pointsOpen = false;
-    // Every point drawn changed its pixel or lies in a cell not known: the frame changed something, and reading the
-    // band back waits for the drawing to finish.
+    // Every point drawn changed its pixel; reading the band back waits for the drawing to finish.
     readGridRows(*m_gl, m_image, m_changed.top(), m_changed.height());
     return m_changed;
 }

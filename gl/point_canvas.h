@@ -66,36 +66,20 @@ private:
     };
     /// No point drawn yet: no colour argument has these bits, as they make a NaN.
     static constexpr DrawnColour kNoColour{~0u, ~0u, ~0u};
-    /// Cells along each side of the grid, the edge that frames never draw included.
-    static constexpr int kGridCells = kViewSide / kCellPixels;
-    /// Most cells a frame compares with what the grid holds. A calm surface draws a few hundred cells a frame and
-    /// is compared whole; in a busy frame nearly every cell changes anyway, and comparing all of them would cost
-    /// more than it saves, so the cells past this many count as changed and as not known until drawn again.
-    // Measured in the window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, the tick's own work, five
-    // interleaved runs of each): 2.4 ms (2.0-2.8) at 1024, 3.1 ms (3.0-3.4) comparing every cell, 2.4 ms (2.4-2.7)
-    // at 256. The calm surface's 157 cells are compared whole at any of them; 1024 keeps a frame of up to a sixth
-    // of the view exact about what it changed.
-    static constexpr int kComparedCellsPerFrame = 1024;
-
     static DrawnColour drawnColour(const FramePoint &point);
     /// Opens the frame's glBegin(GL_POINTS) on the grid, once a frame, before its first point.
     void openPoints();
     DrawnColour &drawnAt(int x, int y) { return m_drawn[static_cast<std::size_t>(x) * kViewSide + y]; }
-    std::uint8_t &cellKnown(int a, int b) { return m_cellKnown[static_cast<std::size_t>(a) * kGridCells + b]; }
 
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLFramebufferObject> m_grid;
     QOpenGLFunctions_1_1 *m_gl = nullptr;
     QImage m_image;
-    /// What the grid holds, pixel by pixel, column after column, in the cells known: a frame that draws a pixel
-    /// in the colour it has changes nothing there.
+    /// What the grid holds, pixel by pixel, column after column: a frame that draws a pixel in the colour it has
+    /// changes nothing there. Every point of every frame is compared with it: in a busy frame few points keep their
+    /// colour, but leaving those few out pays for the comparing (bench/results.md, Tuning constants).
     std::vector<DrawnColour> m_drawn;
-    /// For each cell, 1 when m_drawn holds the colours of all its pixels (kNoColour on those never drawn), 0 when a
-    /// frame drew it without comparing.
-    std::vector<std::uint8_t> m_cellKnown;
-    /// Cells compared in the frame being drawn.
-    int m_comparedCells = 0;
     /// The frame being drawn has opened its glBegin(GL_POINTS).
     bool m_pointsOpen = false;
     /// The cells of the frame being drawn whose colour changed, as the grid pixels they bound.

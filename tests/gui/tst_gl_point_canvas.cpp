@@ -188,9 +188,8 @@ private slots:
     }
 
     // What the grid shows after every frame of a sequence, pixel for pixel against the view painted from every
-    // point handed to the canvas, and that the rows a frame reports take in every pixel it changed: full frames
-    // past the cells a frame compares, in changing and in unchanged colours, frames of one cell, a cell drawn
-    // first without comparing and then compared in the colour it was compared in before.
+    // point handed to the canvas, and that the rows a frame reports take in every pixel it changed: full frames in
+    // changing and in unchanged colours, frames of one cell, a cell given back a colour it had before.
     void gridShowsEveryPointHandedToIt()
     {
         GlPointCanvas canvas;
