@@ -6,18 +6,16 @@ namespace waves {
 
 /// Bytes of the heap that Mesa's software rasterizer takes for the points of a frame of every cell, in blocks of
 /// 64 KiB that it frees once the frame is drawn, with what the window's first paint takes between: about 22 MiB.
-// Measured in lagoon's first tick (page faults by address, one start under bench/first_frame_run.sh's conditions):
-// 19 MiB faulted in beforehand left 777 faults in the tick above them, 3 MiB, and 23 MiB left none there. Faulting in
-// the 4 MiB more takes 2-3 ms of the wait for that tick, which has room for it.
+// Sized by the page faults of lagoon's first tick above the memory faulted in (bench/first_frame_run.sh's
+// conditions): bench/results.md, Tuning constants.
 inline constexpr std::size_t kFullFrameHeap = std::size_t{23} << 20;
 
 /// Bytes of freed memory that the C library keeps at the top of the heap instead of giving them back to the
 /// system; see keepHeapTop.
 // A frame's blocks lie at the top of the heap, so the C library gave them back to the system after every busy
-// frame and the next frame faulted every page in again. Measured on lagoon with "Rain" and a continuous drag
-// (bench/lagoon_tick_run.sh, two interleaved runs of each): 24 MiB kept, 16-18 page faults a second and no brk
-// call; 20 MiB, 107-354 faults and 1-5 mmap calls a second; 16 MiB, 146-4,267 faults; 12 MiB, 826-8,084; 8 MiB,
-// 1,295-2,354; glibc's own setting, 9,700-69,000 faults and 186-1,314 brk calls a second.
+// frame and the next frame faulted every page in again. Sized by the page faults of a busy tick
+// (bench/lagoon_tick_run.sh) for several sizes, in bench/results.md, Tuning constants; scripts/bench.sh fails when
+// keeping the top stops paying (gl_bench BM_WorstCaseTickInWindow's faults, with and without it).
 inline constexpr std::size_t kKeptHeapTop = std::size_t{24} << 20;
 
 /// Makes the C library keep kKeptHeapTop bytes at the top of the heap, and take as much more whenever it grows it.

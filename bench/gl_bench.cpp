@@ -218,13 +218,22 @@ BENCHMARK(BM_WorstCaseTickInWindow)->UseManualTime()->Unit(benchmark::kMilliseco
 } // namespace
 } // namespace waves
 
+// gl_bench [--heap=glibc] [GOOGLE BENCHMARK OPTIONS]: with --heap=glibc, the heap keeps the C library's own settings
+// instead of the programs' kept top, so that scripts/bench.sh can tell whether keeping it still pays.
 int main(int argc, char **argv)
 {
+    const bool ownHeapSettings = argc > 1 && std::string(argv[1]) == "--heap=glibc";
+    if (ownHeapSettings) {
+        for (int i = 1; i + 1 < argc; ++i)
+            argv[i] = argv[i + 1];
+        argv[--argc] = nullptr;
+    }
     // The heap as a program starts with it, glibc's trimming threshold held where it starts: the benchmarks' own
     // large blocks, freed before any tick, would otherwise raise it past what a frame frees and hide what the
     // program's setting does. Then the heap and OpenGL as the programs have them.
     waves::pinStartingHeapThresholds();
-    waves::keepHeapTop();
+    if (!ownHeapSettings)
+        waves::keepHeapTop();
     waves::chooseRasterizerThreads();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

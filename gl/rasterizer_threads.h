@@ -7,12 +7,9 @@
 namespace waves {
 
 /// How many rasterizer threads Mesa's software OpenGL (llvmpipe) gets when the user leaves LP_NUM_THREADS unset;
-/// it starts one per core otherwise, and every frame wakes them all. Measured on 15 shared cores, interleaved
-/// runs, 6 threads against one per core: the calm, idle lagoon (bench/idle_cpu_run.sh) 18 threads besides the
-/// main one instead of 36, taking 0.55-0.65 % of a core instead of 0.70-0.99 % (the whole process 2.5-2.6 %
-/// against 2.5-3.1 %); with "Rain" and a drag (bench/lagoon_tick_run.sh) the whole process 0.55-0.56 cores
-/// against 0.58-0.60 and the median tick 16.3-17.4 ms against 16.3-16.4. Fewer threads lengthen the busy tick:
-/// 16.9-17.7 ms with 4, 20.5-21.0 with 2, 23.9-26.5 with 1.
+/// it starts one per core otherwise, and every frame that draws wakes them all. Measured against one per core in
+/// the busy tick (gl_bench BM_WorstCaseTickInWindow under LP_NUM_THREADS, and bench/lagoon_tick_run.sh) and with
+/// fewer threads: bench/results.md, Tuning constants.
 inline constexpr unsigned kRasterizerThreads = 6;
 
 /// Threads that llvmpipe starts for each rasterizer thread: one that draws and one for compute work.

@@ -32,8 +32,8 @@ struct CellKernels {
 const CellKernels &scalarCellKernels();
 
 /// The AVX2 kernels at width four, or null when the processor or the build target lacks them. The processor is asked
-/// once. Measured against the scalar kernels (bench/frame_bench.cpp, paired runs on one core, medians): a forced
-/// frame takes 0.51 instead of 0.94 ms (lagoon) and 0.36 instead of 0.78 ms (shallows).
+/// once. What they buy: frame_bench's BM_StreamedForcedFrame* against BM_StreamedForcedFrame*Scalar, in
+/// bench/results.md.
 const CellKernels *avx2CellKernels();
 
 } // namespace waves

@@ -45,11 +45,9 @@ std::int32_t sourceIndex(int x, int y, PixelOffset offset)
 
 /// Prefetches the picture's channels that the cells firstCell..endCell-1 of the column whose sources are given will
 /// read, all at once, so that their loads overlap instead of each waiting in turn while the points are made.
-// Between the runs, the window's OpenGL submission leaves little of the picture in the caches. Measured in the
-// window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, the tick's own work, eleven interleaved pairs):
-// 2.3 ms (1.9-3.0) with the prefetch, 2.9 ms (2.1-3.5) without, faster with it in 9 of the 11 pairs. With nothing
-// between the runs, in frame_bench, it buys nothing: forced lagoon frame 0.60 ms (0.52-0.75) with it, 0.60 ms
-// (0.49-0.70) without.
+// Between the runs, the window's OpenGL submission leaves little of the picture in the caches: it pays in the
+// window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, own_cpu_ms), not in frame_bench, where nothing runs
+// between the runs; the figures are in bench/results.md, Tuning constants.
 void prefetchColours(const CellColumnSources &sources, int firstCell, int endCell, const PackedChannels *colours)
 {
     for (int k = 0; k < kCellPixels; ++k)

@@ -47,10 +47,9 @@ ColourChannels splitColour(std::int32_t colour);
 ColourChannels splitColourStepByStep(std::int32_t colour);
 
 /// The three channels of one pixel in four bytes, so that a pixel's colour is read in one small load: a surface's
-/// colour values give green and blue within 0..255, and red within -1..255. Measured against reading (and
-/// prefetching) the three planes instead, in the window's worst-case tick (bench/gl_bench.cpp, the tick's own work
-/// in processor time, twelve interleaved runs each): 2.1 ms (1.4-2.4) packed, 2.6 ms (2.1-3.5) from the planes. With
-/// nothing between the runs of a frame, in bench/frame_bench.cpp, the two are within noise.
+/// colour values give green and blue within 0..255, and red within -1..255. What it buys against reading the three
+/// planes, in the window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, own_cpu_ms): bench/results.md,
+/// Tuning constants.
 struct PackedChannels {
     std::int16_t red;
     std::uint8_t green;

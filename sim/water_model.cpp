@@ -112,10 +112,9 @@ void WaterModel::simulateMesh()
 void WaterModel::rebuildHeightMap()
 {
     // The map is a function of node heights 0..80 alone, and equal bit patterns give equal results: with the
-    // same patterns as last time it would be written with the very heights it holds. Measured, six interleaved
-    // runs of each: a calm step (simulation_bench BM_SimulateCalmMesh) takes 34 us (31-50) reusing the map and
-    // 138 us (111-196) rebuilding it, and the calm lagoon process (bench/idle_cpu_run.sh, five runs) 2.7 % of one
-    // core (2.6-3.0) against 3.3 % (3.2-3.4); a busy step is within noise either way, 137 us against 133.
+    // same patterns as last time it would be written with the very heights it holds. What the reuse buys, in a calm
+    // step (simulation_bench BM_SimulateCalmMesh) and on the calm surface (bench/idle_cpu_run.sh), is in
+    // bench/results.md, Tuning constants.
     const bool heightsChanged = recordHeightsAndCompare();
     if (heightsChanged || !m_heightMapFollowsMesh)
         fillHeightMap();
