@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test commands: runs the ctest phases, keeps their counts, and ends with one line over all
 # of them. The counts go to the file WAVES_TEST_TALLY names, so a test command started by another adds to
 # its caller's line instead of printing its own.
@@ -11,47 +12,46 @@ else
   tally_owner=false
 fi
 
-# Prints "PASSED FAILED SKIPPED" from a JUnit report of ctest (--output-junit). ctest marks a test "notrun"
-# both when the test skipped itself (a GTEST_SKIP, which meets the skip expression gtest_discover_tests gives
-# every test, or any SKIP_RETURN_CODE or SKIP_REGULAR_EXPRESSION) and when it could not start at all (no
-# executable, a failed fixture); only the first is a skip, the second fails, as ctest's own summary counts
-# them. A disabled test counts as skipped.
-#   junit_counts REPORT
-junit_counts() {
-  local report="$1" total passed skipped
-  total="$(junit_count "$report" '/testsuite/testcase')" &&
-    passed="$(junit_count "$report" '/testsuite/testcase[@status="run"]')" &&
-    skipped="$(junit_count "$report" '/testsuite/testcase[@status="notrun"][starts-with(skipped/@message, "SKIP_")] |
-                                      /testsuite/testcase[@status="disabled"]')" &&
-    echo "$passed $((total - passed - skipped)) $skipped"
+# Prints "PASSED FAILED SKIPPED" from ctest's own summary at the end of its output: its line "P% tests passed, F tests
+# failed out of T", where T leaves out the disabled tests and the passed include the skipped ones, and its list of the
+# tests that did not run, each "(Skipped)" (a GTEST_SKIP, which meets the skip expression that gtest_discover_tests
+# gives every test, a SKIP_RETURN_CODE, a SKIP_REGULAR_EXPRESSION) or "(Disabled)". A test that could not start, for
+# want of its program or of a fixture, is among ctest's failures. The last summary counts: a test's own output, shown
+# above it when the test fails, may hold another. Prints nothing when there is none.
+#   ctest_counts < CTEST-OUTPUT
+ctest_counts() {
+  awk '
+    / tests passed, [0-9]+ tests? failed out of [0-9]+$/ { total = $NF; failed = $4; skipped = 0; disabled = 0; found = 1 }
+    /^The following tests did not run:$/ { listing = 1; next }
+    listing && /\(Skipped\)$/ { ++skipped; next }
+    listing && /\(Disabled\)$/ { ++disabled; next }
+    { listing = 0 }
+    END { if (found) print total - failed - skipped, failed, skipped + disabled }'
 }
 
-# The number of elements of a JUnit report that an XPath expression selects.
-#   junit_count REPORT XPATH
-junit_count() {
-  xmllint --xpath "count($2)" "$1"
-}
-
-# Runs ctest with the given arguments, its output shown as it goes, and records the counts of its report
-# as PHASE's.
+# Runs ctest with the given arguments, its output shown as it goes, and records the counts of its summary as PHASE's.
 #   run_tests PHASE CTEST-ARG...
 run_tests() {
-  local phase="$1" report counts passed failed skipped
+  local phase="$1" output status=0 counts passed failed skipped
   shift
-  report="$(mktemp --suffix=.xml)"
-  ctest --output-junit "$report" "$@" || true
-  counts="$(junit_counts "$report" 2>/dev/null)" || counts=""
-  rm -f "$report"
+  output="$(mktemp)"
+  ctest "$@" 2>&1 | tee "$output" || status=$?
+  counts="$(ctest_counts <"$output")"
   if [ -z "$counts" ]; then
-    phase_broken "$phase" "ctest wrote no readable report of its tests"
-    return 0
+    if grep -q '^No tests were found' "$output"; then
+      phase_broken "$phase" "ctest found no tests"
+    else
+      phase_broken "$phase" "ctest gave no summary of its tests (status $status)"
+    fi
+  else
+    read -r passed failed skipped <<<"$counts"
+    if [ "$status" != 0 ] && [ "$failed" = 0 ]; then
+      phase_broken "$phase" "ctest ended with status $status, though none of its tests failed"
+    else
+      printf '%s\t%s\t%s\t%s\t\n' "$phase" "$passed" "$failed" "$skipped" >>"$WAVES_TEST_TALLY"
+    fi
   fi
-  read -r passed failed skipped <<<"$counts"
-  if [ $((passed + failed + skipped)) = 0 ]; then
-    phase_broken "$phase" "ctest found no tests"
-    return 0
-  fi
-  printf '%s\t%s\t%s\t%s\t\n' "$phase" "$passed" "$failed" "$skipped" >>"$WAVES_TEST_TALLY"
+  rm -f "$output"
 }
 
 # Records a phase that could not run its tests, a build that failed say, as one failure.
@@ -89,6 +89,7 @@ finish_tests() {
 build_and_test() {
   local preset="$1" tree="$2"
   shift 2
+  : "${jobs:?common.sh sets the number of parallel jobs}"
   heading "$tree build (build/$preset)"
   if cmake --preset "$preset" -DWAVES_WARNINGS_AS_ERRORS="$(warnings_as_errors)" &&
     cmake --build --preset "$preset" -j "$jobs"; then

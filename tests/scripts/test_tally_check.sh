@@ -23,6 +23,7 @@ expect_summary() {
   actual="$(
     unset WAVES_TEST_TALLY
     set -f # the patterns of -R stay as they are
+    # shellcheck source=../../scripts/test_tally.sh
     source "$tally_script"
     for phase in "$@"; do
       # The arguments of a phase are words without spaces of their own.
@@ -42,15 +43,15 @@ expect_summary() {
   fi
 }
 
-expect_summary 1 "every outcome: 1 passed, 4 failed, 3 skipped
-1 passed, 4 failed, 3 skipped" "every outcome|"
+expect_summary 1 "every outcome: 1 passed, 5 failed, 3 skipped
+1 passed, 5 failed, 3 skipped" "every outcome|--output-on-failure"
 
 expect_summary 0 "passed and skipped: 1 passed, 0 failed, 2 skipped
 again: 1 passed, 0 failed, 2 skipped
 2 passed, 0 failed, 4 skipped" "passed and skipped|-R ^(passes|skipped_by_.*)$" "again|-R ^(passes|skipped_by_.*)$"
 
 expect_summary 1 "none: FAILED: ctest found no tests
-no report: FAILED: ctest wrote no readable report of its tests
-0 passed, 2 failed, 0 skipped" "none|-R ^nothing$" "no report|--preset no-such-preset"
+no summary: FAILED: ctest gave no summary of its tests (status 1)
+0 passed, 2 failed, 0 skipped" "none|-R ^nothing$" "no summary|--preset no-such-preset"
 
 [ "$problems" = 0 ]
