@@ -1,8 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the project's commands: the source folder as the current one, the number of parallel jobs,
 # headings, and the Release build of what a command runs.
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+cd "$root" || exit 1
 
 # WAVES_JOBS caps the parallel build and test jobs; every core by default.
 jobs="${WAVES_JOBS:-$(nproc)}"

@@ -8,7 +8,7 @@
 #   test      the test suite on top of build: display, GoogleTest, Google Benchmark, Xlib's headers, a window
 #             manager (openbox) and a Wayland compositor (weston) to run the programs on, the validators of
 #             menu entries and software-centre descriptions, the Debian package tools and lintian, man, and
-#             xmllint, which reads ctest's reports for the counts of passed, failed and skipped tests
+#             the linter that the suite runs over the project's shell scripts (shellcheck)
 #   sanitize  clang and its sanitizer runtime
 #   fuzz      clang and its libFuzzer runtime
 #   profile   linux-perf and stress-ng, for the timed runs of lagoon (stress-ng keeps the other cores busy)
@@ -105,7 +105,7 @@ add_layer() {
   test)
     add_layer display
     packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev openbox weston desktop-file-utils appstream
-      dpkg-dev lintian man-db libxml2-utils)
+      dpkg-dev lintian man-db shellcheck)
     ;;
   sanitize | fuzz)
     # The compiler-rt runtime matching that clang holds its sanitizers and libFuzzer.

@@ -18,21 +18,17 @@ id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
 read -r win_x win_y width height < <(window_position "$id")
 sleep 1
 
-# Screen position of view pixel (x, y).
-view_point() {
-  echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
-}
-
 # Two presses held a moment, whose rings spread over the picture, a short stroke, and "Rain" for a moment.
 for point in "120 130" "270 260"; do
-  xdotool mousemove $(view_point $point) mousedown 1
+  read -r x y <<<"$point"
+  move_in_view "$x" "$y" mousedown 1
   sleep 0.5
   xdotool mouseup 1
   sleep 0.5
 done
-xdotool mousemove $(view_point 250 80) mousedown 1
+move_in_view 250 80 mousedown 1
 for step in $(seq 0 6); do
-  xdotool mousemove $(view_point $((250 + step * 10)) $((80 + step * 6)))
+  move_in_view $((250 + step * 10)) $((80 + step * 6))
   sleep 0.04
 done
 xdotool mouseup 1

@@ -56,14 +56,22 @@ wait_until() {
   return 1
 }
 
+# Moves the pointer the desktop's way (pointer_to) to the point that COMMAND prints, "X Y" (view_point, title_button).
+#   pointer_to_point COMMAND ARG...
+pointer_to_point() {
+  local x y
+  read -r x y < <("$@")
+  pointer_to "$x" "$y"
+}
+
 # A drag across the view with real pointer events; the view must change.
 stroke() {
   local shot="$1"
   screenshot "$shots-$shot-before.png"
-  pointer_to $(view_point 60 80)
+  pointer_to_point view_point 60 80
   xdotool mousedown 1
   for step in $(seq 0 10); do
-    xdotool mousemove $(view_point $((60 + step * 25)) $((80 + step * 20)))
+    move_in_view $((60 + step * 25)) $((80 + step * 20))
     sleep 0.03
   done
   xdotool mouseup 1
@@ -195,7 +203,7 @@ weston)
   burst_request="maximise button"
   send_large_request() {
     case "$1" in
-    "maximise button") pointer_to $(title_button 1) && xdotool click 1 ;;
+    "maximise button") pointer_to_point title_button 1 && xdotool click 1 ;;
     # The frame's bottom right corner, which Qt's title bar hands to the compositor to resize from.
     "frame corner drag")
       pointer_to $((win_x + client_width + 1)) $((win_y + client_height + 1))
@@ -207,7 +215,7 @@ weston)
       xdotool mouseup 1
       ;;
     # Keys go to the compositor's window while the pointer is over it, and from there to the active window.
-    *) pointer_to $(view_point 390 390) && xdotool key "$(tr 'A-Z' 'a-z' <<<"$1")" ;;
+    *) pointer_to_point view_point 390 390 && xdotool key "$(tr 'A-Z' 'a-z' <<<"$1")" ;;
     esac
     park_pointer
   }
@@ -215,7 +223,7 @@ weston)
   # before Qt has seen the pointer come over the button is lost, so it is given up to three times.
   close_through_desktop() {
     for _ in 1 2 3; do
-      pointer_to $(title_button 0)
+      pointer_to_point title_button 0
       sleep 0.3
       xdotool mousedown 1
       sleep 0.1

@@ -71,10 +71,10 @@ picture)
   "$check" controls "$artefacts/$name-start.png" "$win_x" "$win_y" "$name" || fail "a control is missing"
 
   # A stroke across the view with real pointer events, ending outside the view with the button still held.
-  xdotool mousemove $(view_point 60 80)
+  move_in_view 60 80
   xdotool mousedown 1
   for step in $(seq 0 10); do
-    xdotool mousemove $(view_point $((60 + step * 25)) $((80 + step * 20)))
+    move_in_view $((60 + step * 25)) $((80 + step * 20))
     sleep 0.03
   done
   xdotool mousemove $((win_x + 460)) $((win_y + 300))
@@ -110,11 +110,11 @@ busy-heap)
   # The minor page faults of the whole process so far: the fields after the command's name, which may hold spaces.
   minor_faults() { awk '{ sub(/.*\) /, ""); print $8 }' "/proc/$pid/stat"; }
   xdotool mousemove $((win_x + 200)) $((win_y + 512)) click 1
-  xdotool mousemove $(view_point 200 200) mousedown 1
+  move_in_view 200 200 mousedown 1
   # Round and round the view for 4 s, the first second to let the frames grow busy, then 3 s counted.
   drag_round() {
     for step in $(seq "$1" "$2"); do
-      xdotool mousemove $(view_point $((200 + 150 * (step % 8 < 4 ? 1 : -1))) $((200 + 150 * ((step + 2) % 8 < 4 ? 1 : -1))))
+      move_in_view $((200 + 150 * (step % 8 < 4 ? 1 : -1))) $((200 + 150 * ((step + 2) % 8 < 4 ? 1 : -1)))
       sleep 0.02
     done
   }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end scripts and the measured runs of bench/: a scratch folder, the program under test
 # started in it, and waits with deadlines. The sourcing script sets `program`, `name` and `scenario` first, and may
 # set `fail_context` to add to failure messages, `program_args` to give the program arguments and
@@ -7,6 +8,7 @@
 # Each wait has a deadline of its own, well inside the test's CTest TIMEOUT, so that a failure says what did
 # not happen (no window, no exit) instead of ending in CTest's kill.
 
+: "${program:?}" "${name:?}" "${scenario:?}"
 work="$(mktemp -d)"
 pid=""
 status=""
@@ -73,7 +75,7 @@ rasterizer_threads() {
 
 # Grabs the whole screen into the artefact folder under the given name.
 screenshot() {
-  import -window root "$artefacts/$1"
+  import -window root "${artefacts:?}/$1"
 }
 
 # Takes screenshots into the artefact folder under the name $2 until the view of the window at
@@ -83,7 +85,7 @@ wait_for_view_check() {
   for _ in $(seq 1 20); do
     sleep 0.5
     screenshot "$2"
-    if "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y" >/dev/null; then
+    if "${check:?}" "$1" "$artefacts/$2" "$3" "${win_x:?}" "${win_y:?}" >/dev/null; then
       "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
       return 0
     fi
@@ -92,9 +94,18 @@ wait_for_view_check() {
   return 1
 }
 
-# Screen position of view pixel (x, y) of the window whose client area is at ($win_x, $win_y).
+# Prints the screen position, "X Y", of view pixel (x, y) of the window whose client area is at ($win_x, $win_y).
 view_point() {
   echo "$((win_x + 16 + $1)) $((win_y + 16 + $2))"
+}
+
+# Moves the pointer to view pixel (x, y), then gives xdotool the further commands, if any, to do there (mousedown 1).
+#   move_in_view X Y [XDOTOOL-COMMAND...]
+move_in_view() {
+  local x y
+  read -r x y < <(view_point "$1" "$2")
+  shift 2
+  xdotool mousemove "$x" "$y" "$@"
 }
 
 # Prints the screen position and size of a window: X Y WIDTH HEIGHT.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that start a program and wait for one of its windows: the end-to-end tests and the
 # measured runs.
 
