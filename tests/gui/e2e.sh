@@ -4,6 +4,8 @@
 # Scenarios:
 #   picture          the window shows the picture and its controls; a pointer drag changes the view, "RESET"
 #                    brings the still picture back, "Rain" changes it again
+#   one-cpu          the picture scenario's session with the program held to one CPU (taskset), as on a machine
+#                    of one: llvmpipe draws with one thread, and the close request ends it with status 0
 #   close            the close request ends the program with status 0
 #   missing-picture  without tmp400.bmp: a report naming the file, the folder searched and what is expected,
 #                    no window, non-zero status
@@ -57,8 +59,8 @@ expect_picture_then_clean_close() {
   [ "$status" = 0 ] || fail "exit status $status after closing${1:+ with $1}"
 }
 
-case "$scenario" in
-picture)
+# The session of the picture scenario: the picture and its controls, a drag, "RESET", "Rain".
+picture_session() {
   cp "$sample" "$work/tmp400.bmp"
   start_program
   id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
@@ -95,6 +97,22 @@ picture)
   screenshot "$name-rain.png"
   "$check" changed "$artefacts/$name-reset.png" "$artefacts/$name-rain.png" "$win_x" "$win_y" ||
     fail "no rain fell with Rain checked"
+}
+
+case "$scenario" in
+picture)
+  picture_session
+  ;;
+one-cpu)
+  # The first CPU of those this test may use: the whole session held to it, as on a machine of one CPU.
+  cpu="$(taskset -pc $$ | sed 's/.*: //' | cut -d, -f1 | cut -d- -f1)"
+  program_prefix=(taskset -c "$cpu")
+  fail_context="(taskset -c $cpu)"
+  picture_session
+  [ "$(rasterizer_threads)" = 1 ] || fail "llvmpipe runs $(rasterizer_threads) threads on one CPU instead of 1"
+  "$send_request" delete "$id"
+  wait_for_exit || fail "still running after the close request"
+  [ "$status" = 0 ] || fail "exit status $status after closing"
   ;;
 busy-heap)
   # AddressSanitizer's allocator keeps memory its own way, which this count does not describe.

@@ -15,9 +15,10 @@
 #                       folder without tmp400.bmp: the view shows the sample picture pixel for pixel
 #   minute-with-rain    a minute with "Rain" checked and strokes across and out of the view, then a close
 #                       request: exit status 0
-#   thread-limits       under process limits (prlimit --nproc) of a user of its own: with 1 or 5 threads allowed it
-#                       ends at once, saying it cannot start; with 10, the rasterizer goes without threads of its
-#                       own and the window shows the picture
+#   thread-limits       under process limits (prlimit --nproc) of a user of its own: with 1 or 3 threads allowed it
+#                       ends at once, saying it cannot start; from 4 up to the threads it is measured to need on
+#                       this machine, it says it cannot start or shows the picture; with two more, the window
+#                       shows the picture
 #   descriptor-limits   with 5 or 20 open files allowed it ends at once, saying so; with a soft limit of 12 that
 #                       may be raised, the window shows the picture
 #   memory-limits       with 150, 250 or 600 MiB of address space it ends at once, saying so; with 1.2 or 2 GiB,
@@ -72,6 +73,52 @@ expect_working_start() {
   wait_for_view_check view "limited.png" "$sample" || fail "the view does not show the picture"
   rasterizer_threads >"$work/threads"
   close_and_expect_success "$id"
+}
+
+# Sets `need` to the most threads the program runs, as the user given, once its view shows the picture: counted five times over
+# a second, as the toolkit starts some of its threads only when it has work for them. The rasterizer draws on
+# the window's thread (LP_NUM_THREADS=0), so that this is what the toolkit and the driver need on this machine.
+threads_needed() {
+  local user="$1" id count
+  need=0
+  fail_context="(measuring the threads needed)"
+  program_prefix=(env LP_NUM_THREADS=0 prlimit --nproc=1000)
+  start_program "$user"
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  read -r win_x win_y _ _ < <(window_position "$id")
+  wait_for_view_check view "measuring.png" "$sample" >/dev/null || fail "the view does not show the picture"
+  for _ in 1 2 3 4 5; do
+    count="$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 | wc -l)"
+    [ "$count" -le "$need" ] || need="$count"
+    sleep 0.2
+  done
+  close_and_expect_success "$id"
+}
+
+# Under the given limits, as the user given, the program either ends within the deadline with status 1 and a last
+# line saying it cannot start, or shows the picture and closes with status 0.
+expect_refused_or_working_start() {
+  local user="$1" id
+  shift
+  fail_context="(prlimit $*)"
+  program_prefix=(prlimit "$@")
+  start_program "$user"
+  # Until it ends or its view shows the picture: a thread may fail after the window has appeared.
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    id="$(xdotool search --onlyvisible --name '^Waves$' 2>/dev/null | head -n 1)" || id=""
+    if [ -n "$id" ] && read -r win_x win_y _ _ < <(window_position "$id" 2>/dev/null) && screenshot limited.png &&
+      "$check" view "$artefacts/limited.png" "$sample" "$win_x" "$win_y" >/dev/null 2>&1; then
+      close_and_expect_success "$id"
+      echo "prlimit $*: works"
+      return 0
+    fi
+    sleep 0.1
+  done
+  wait_for_exit || fail "neither shows the picture nor ends"
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  tail -n 1 "$work/stderr" | grep -qF "$name: cannot start" || fail "the last line does not say \"cannot start\""
+  echo "prlimit $*: cannot start"
 }
 
 # Sets `user` to a user number of this run's own, with no account and no other process: the process limit
@@ -203,10 +250,22 @@ thread-limits)
   cp "$sample" "$work/tmp400.bmp"
   [ "$(id -u)" = 0 ] || { echo "SKIP ($name $scenario): setting a user of its own needs root"; exit 0; }
   take_own_user
+  # Below the three threads that any window system needs, whatever the number of CPUs: the start refuses.
   expect_refused_start "$user" "cannot start: this user may start only 0 more threads" --nproc=1
-  # Room for the first threads but not for all: whichever the toolkit cannot start ends the program.
-  expect_refused_start "$user" "cannot start" --nproc=5
-  expect_working_start "$user" --nproc=10
+  expect_refused_start "$user" "cannot start: this user may start only 2 more threads" --nproc=3
+  # What the program needs here, where the toolkit's threads follow the CPUs: its threads once the picture
+  # shows, with the rasterizer drawing on the window's thread.
+  threads_needed "$user"
+  echo "$name runs $need threads here, with $(nproc) usable CPUs and no rasterizer thread of its own"
+  [ "$need" -ge 3 ] || fail "only $need threads counted"
+  # From the floor up to that need, a thread that cannot be started ends the program with a line saying so,
+  # or the program does without it: never a hang, a crash or a silent end.
+  for limit in $(seq 4 "$need"); do
+    expect_refused_or_working_start "$user" --nproc="$limit"
+  done
+  # Room for all of it and a spare: the toolkit starts a pooled thread more at times.
+  expect_working_start "$user" --nproc=$((need + 2))
+  echo "with $((need + 2)) threads allowed, llvmpipe ran $(cat "$work/threads") threads"
   ;;
 descriptor-limits)
   cp "$sample" "$work/tmp400.bmp"
