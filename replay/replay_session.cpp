@@ -254,6 +254,8 @@ const ReplaySession::Command ReplaySession::Command::kAll[] = {
     {"tick", exactly<0>,
      [](ReplaySession &session, Arguments) {
          session.m_model.tick(nullptr, session.m_frames, session.m_graphs);
+         for (TickViews *views : session.m_tickViews)
+             views->viewAfterTick(session.view());
      }},
     {"draw", nothingOrForce,
      [](ReplaySession &session, Arguments arguments) {
@@ -431,112 +433,6 @@ void ReplaySession::dumpPng(std::string_view path)
     // The file first: the line says that it was written.
     writeViewPng(m_frames.view(), std::string(path), m_keptFiles);
     m_out << "png " << path << '\n';
-}
-
-namespace {
-
-// The script's descriptor and the name its messages give it; -1 after a message saying why it cannot be read.
-int openScript(const char *program, int argc, char **argv, std::string &name)
-{
-    if (argc < 2) {
-        name = "the script from standard input";
-        return STDIN_FILENO;
-    }
-    name = "script " + quotedWord(argv[1]);
-    const int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    const char *fault = nullptr;
-    if (fd < 0)
-        fault = std::strerror(errno);
-    else if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
-        fault = "it is a directory; give the script file";
-    if (!fault)
-        return fd;
-    std::cerr << program << ": cannot read " << name << ": " << fault << '\n';
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
-// Plays every line of the script; returns the exit status after saying what went wrong, if anything did.
-int play(const char *program, Variant variant, int script, const std::string &name, std::ostream &out,
-         const DescriptorOutput &output)
-{
-    // What was dumped before a fault stays printed; when even that cannot be written, the reason is said too.
-    const auto flushed = [&] {
-        out.flush();
-        if (!out)
-            std::cerr << program << ": cannot write the dumps to standard output: "
-                      << standardOutputFault(output.error()) << '\n';
-        return static_cast<bool>(out);
-    };
-    ReplaySession session(variant, out);
-    // A PNG written over the script would take the place of lines not yet run, and one written over the standard
-    // streams would end up among the dumps or the messages.
-    session.keepFileOn(script, "the script being read");
-    session.keepFileOn(STDOUT_FILENO, "standard output, where the dumps go");
-    session.keepFileOn(STDERR_FILENO, "standard error, where the messages go");
-    ScriptReader reader(script, ReplaySession::kLongestLine);
-    std::string line;
-    long lineNumber = 0;
-    for (;;) {
-        try {
-            if (!reader.next(line))
-                break;
-        } catch (const ScriptReadError &error) {
-            flushed();
-            std::cerr << program << ": cannot read " << name;
-            if (lineNumber > 0)
-                std::cerr << " after line " << lineNumber;
-            std::cerr << ": " << error.what() << '\n';
-            return 1;
-        }
-        ++lineNumber;
-        try {
-            session.execute(line);
-        } catch (const OutputError &) {
-            flushed();
-            return 1;
-        } catch (const std::bad_alloc &) {
-            flushed();
-            std::cerr << "line " << lineNumber << ": out of memory\n";
-            return 1;
-        } catch (const std::exception &error) {
-            flushed();
-            std::cerr << "line " << lineNumber << ": " << error.what() << '\n';
-            return 1;
-        }
-    }
-    return flushed() ? 0 : 1;
-}
-
-} // namespace
-
-int runReplay(Variant variant, int argc, char **argv)
-{
-    reserveClosedStandardDescriptors();
-    reportFileSizeLimitAsWriteError();
-    const std::string programName = std::string(variantName(variant)) + "-replay";
-    const char *program = programName.c_str();
-    if (argc > 2) {
-        std::cerr << "usage: " << program << " [SCRIPT]\n";
-        return 1;
-    }
-    std::string name;
-    const int script = openScript(program, argc, argv, name);
-    if (script < 0)
-        return 1;
-    DescriptorOutput output(STDOUT_FILENO);
-    std::ostream out(&output);
-    int status = 1;
-    try {
-        status = play(program, variant, script, name, out, output);
-    } catch (const std::bad_alloc &) {
-        std::cerr << program << ": out of memory\n";
-    }
-    if (script != STDIN_FILENO)
-        ::close(script);
-    return status;
 }
 
 } // namespace waves

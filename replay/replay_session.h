@@ -7,6 +7,7 @@
 #include "render/variant.h"
 #include "render/view_raster.h"
 #include "sim/random_source.h"
+#include "replay/tick_views.h"
 #include "streams/whole_file.h"
 
 #include <cstdint>
@@ -99,6 +100,10 @@ public:
     /// Keeps `dump png` from writing over the regular file open on fd, if it holds one; what says what it is in the
     /// message ("the script being read").
     void keepFileOn(int fd, std::string what);
+    /// The files that `dump png` leaves alone, for other writers of the session's output.
+    const std::vector<KeptFile> &keptFiles() const { return m_keptFiles; }
+    /// Hands the view to views after every `tick`, after those added before; views must outlive the session.
+    void addTickViews(TickViews &views) { m_tickViews.push_back(&views); }
 
     const Form1Model &model() const { return m_model; }
     /// The points of the last frame, in drawing order; none before the first frame.
@@ -126,12 +131,8 @@ private:
     GraphRecorder m_graphs;
     FrameAndViewRecorder m_frames;
     std::vector<KeptFile> m_keptFiles;
+    std::vector<TickViews *> m_tickViews;
     std::ostream &m_out;
 };
-
-/// The whole driver: reads the script named by argv[1] or standard input and plays it.
-/// Returns the process exit status: 0, or 1 after the first faulty line, a failed read of the script or a
-/// failed write of the dumps.
-int runReplay(Variant variant, int argc, char **argv);
 
 } // namespace waves

@@ -1,4 +1,4 @@
-#include "replay/replay_session.h"
+#include "replay/replay_driver.h"
 
 int main(int argc, char **argv)
 {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,9 +71,11 @@ std::optional<mode_t> permissionsToKeep(const std::string &path, std::span<const
     return std::nullopt;
 }
 
+} // namespace
+
 /// The new file while it is being written: unnamed where the file system allows, so that nothing is left
 /// behind whatever ends the program, else under a name of its own that it loses again on every failure.
-class NewFile {
+class WholeFileWriter::NewFile {
 public:
     NewFile(std::string folder, std::string namePart) : m_folder(std::move(folder)), m_namePart(std::move(namePart))
     {
@@ -107,6 +110,8 @@ public:
             failWithErrno();
     }
 
+    int descriptor() const { return m_fd; }
+
     void write(std::string_view bytes)
     {
         while (!bytes.empty()) {
@@ -117,14 +122,14 @@ public:
                 failWithErrno();
             bytes.remove_prefix(static_cast<std::size_t>(put));
         }
-        // On the disk before it takes the old file's place, or a crash could leave the name on a part of it.
-        if (::fsync(m_fd) != 0 && errno != EINVAL)
-            failWithErrno();
     }
 
     // Gives the written file the name path; the old file of that name, if any, goes in the same step.
     void replace(const std::string &path)
     {
+        // On the disk before it takes the old file's place, or a crash could leave the name on a part of it.
+        if (::fsync(m_fd) != 0 && errno != EINVAL)
+            failWithErrno();
         if (m_name.empty())
             giveName();
         const int fd = m_fd;
@@ -167,8 +172,6 @@ private:
     int m_fd = -1;
 };
 
-} // namespace
-
 std::string notAFileReason(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -190,7 +193,7 @@ std::optional<FileIdentity> regularFileOn(int fd)
     return identityOf(status);
 }
 
-void writeFileWhole(const std::string &path, std::string_view bytes, std::span<const KeptFile> kept)
+WholeFileWriter::WholeFileWriter(const std::string &path, std::span<const KeptFile> kept) : m_path(path)
 {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -198,11 +201,39 @@ void writeFileWhole(const std::string &path, std::string_view bytes, std::span<c
     if (name.empty() || name == "." || name == "..")
         fail("it names a folder, not a file");
     const std::optional<mode_t> permissions = permissionsToKeep(path, kept);
-    NewFile file(folder, name.substr(0, std::min(name.size(), kLongestNamePart)));
+    m_file = std::make_unique<NewFile>(folder, name.substr(0, std::min(name.size(), kLongestNamePart)));
     if (permissions)
-        file.setPermissions(*permissions);
+        m_file->setPermissions(*permissions);
+}
+
+WholeFileWriter::~WholeFileWriter() = default;
+
+int WholeFileWriter::descriptor() const
+{
+    return m_file ? m_file->descriptor() : -1;
+}
+
+void WholeFileWriter::write(std::string_view bytes)
+{
+    if (!m_file)
+        fail("the file is already written");
+    m_file->write(bytes);
+}
+
+void WholeFileWriter::commit()
+{
+    if (!m_file)
+        fail("the file is already written");
+    // Whatever happens, the new file is done with: a failed rename leaves nothing behind either.
+    const std::unique_ptr<NewFile> file = std::move(m_file);
+    file->replace(m_path);
+}
+
+void writeFileWhole(const std::string &path, std::string_view bytes, std::span<const KeptFile> kept)
+{
+    WholeFileWriter file(path, kept);
     file.write(bytes);
-    file.replace(path);
+    file.commit();
 }
 
 } // namespace waves

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -35,6 +36,30 @@ std::optional<FileIdentity> regularFileOn(int fd);
 struct KeptFile {
     FileIdentity identity;
     std::string what;
+};
+
+/// A file being written whole or not at all under path: the bytes go into a new file of path's folder, which takes
+/// path's place only when commit() is called. Until then path holds what it held, and a writer destroyed without
+/// commit() leaves nothing behind, even after a kill. Creating one refuses a path as writeFileWhole does; every
+/// failure throws WholeFileError with the reason.
+class WholeFileWriter {
+public:
+    WholeFileWriter(const std::string &path, std::span<const KeptFile> kept = {});
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter &) = delete;
+    WholeFileWriter &operator=(const WholeFileWriter &) = delete;
+
+    /// The new file's descriptor, open for writing and seeking, for writers that need both; -1 after commit().
+    int descriptor() const;
+    /// Appends bytes at the descriptor's offset.
+    void write(std::string_view bytes);
+    /// Puts the written file, synced to the disk, in path's place; the old file of that name goes in the same step.
+    void commit();
+
+private:
+    class NewFile;
+    std::string m_path;
+    std::unique_ptr<NewFile> m_file;
 };
 
 /// Writes bytes to path whole or not at all: into a new file of path's folder, which then takes path's place.

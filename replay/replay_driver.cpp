@@ -1,0 +1,264 @@
+#include "replay/replay_driver.h"
+
+#include "movie/movie_format.h"
+#include "render/quoted_word.h"
+#include "replay/replay_session.h"
+#include "replay/script_reader.h"
+#include "replay/tick_views.h"
+#include "streams/standard_streams.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace waves {
+
+namespace {
+
+// The script's descriptor and the name its messages give it; -1 after a message saying why it cannot be read.
+int openScript(const char *program, const std::optional<std::string> &path, std::string &name)
+{
+    if (!path) {
+        name = "the script from standard input";
+        return STDIN_FILENO;
+    }
+    name = "script " + quotedWord(*path);
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    const char *fault = nullptr;
+    if (fd < 0)
+        fault = std::strerror(errno);
+    else if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        fault = "it is a directory; give the script file";
+    if (!fault)
+        return fd;
+    std::cerr << program << ": cannot read " << name << ": " << fault << '\n';
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Where the views of the ticks go besides the dumps: the frames, the movie and the progress line, as asked.
+struct TickOutputs {
+    std::unique_ptr<FrameFiles> frames;
+    std::unique_ptr<MovieFile> movie;
+    std::unique_ptr<ProgressLine> progress;
+
+    // Says before the message that follows it that the run has failed: the progress line goes first.
+    void beforeMessage() const
+    {
+        if (progress)
+            progress->clear();
+    }
+};
+
+// Plays every line of the script; returns the exit status after saying what went wrong, if anything did.
+int play(const char *program, Variant variant, const DriverOptions &options, int script, const std::string &name,
+         std::ostream &out, const DescriptorOutput &output)
+{
+    TickOutputs outputs;
+    // What was dumped before a fault stays printed; when even that cannot be written, the reason is said too.
+    const auto flushed = [&] {
+        outputs.beforeMessage();
+        out.flush();
+        if (!out)
+            std::cerr << program << ": cannot write the dumps to standard output: "
+                      << standardOutputFault(output.error()) << '\n';
+        return static_cast<bool>(out);
+    };
+    ReplaySession session(variant, out);
+    // A PNG written over the script would take the place of lines not yet run, and one written over the standard
+    // streams would end up among the dumps or the messages.
+    session.keepFileOn(script, "the script being read");
+    session.keepFileOn(STDOUT_FILENO, "standard output, where the dumps go");
+    session.keepFileOn(STDERR_FILENO, "standard error, where the messages go");
+    // The frames' folder and the movie's file are made before the script runs, so that a place that cannot take
+    // them is said at once rather than after the whole run.
+    try {
+        if (options.frames) {
+            outputs.frames = std::make_unique<FrameFiles>(*options.frames, session.keptFiles());
+            session.addTickViews(*outputs.frames);
+        }
+        if (options.movie) {
+            outputs.movie = std::make_unique<MovieFile>(*options.movie, *movieFormatOf(*options.movie), session.keptFiles());
+            session.addTickViews(*outputs.movie);
+        }
+    } catch (const ViewOutputError &error) {
+        std::cerr << program << ": " << error.what() << '\n';
+        return 1;
+    }
+    if (outputs.frames || outputs.movie) {
+        const bool terminal = ::isatty(STDERR_FILENO) == 1;
+        outputs.progress = std::make_unique<ProgressLine>(program, terminal ? countTicks(script) : std::nullopt,
+                                                          STDERR_FILENO);
+        session.addTickViews(*outputs.progress);
+    }
+    // Whatever the outcome, the frames' folder holds this run's frames alone.
+    struct EarlierFramesRemoved {
+        const TickOutputs &outputs;
+        ~EarlierFramesRemoved()
+        {
+            if (outputs.frames)
+                outputs.frames->removeEarlierRunsFrames();
+        }
+    } earlierFramesRemoved{outputs};
+
+    ScriptReader reader(script, ReplaySession::kLongestLine);
+    std::string line;
+    long lineNumber = 0;
+    for (;;) {
+        try {
+            if (!reader.next(line))
+                break;
+        } catch (const ScriptReadError &error) {
+            flushed();
+            std::cerr << program << ": cannot read " << name;
+            if (lineNumber > 0)
+                std::cerr << " after line " << lineNumber;
+            std::cerr << ": " << error.what() << '\n';
+            return 1;
+        }
+        ++lineNumber;
+        try {
+            session.execute(line);
+        } catch (const OutputError &) {
+            flushed();
+            return 1;
+        } catch (const ViewOutputError &error) {
+            flushed();
+            std::cerr << program << ": " << error.what() << '\n';
+            return 1;
+        } catch (const std::bad_alloc &) {
+            flushed();
+            std::cerr << "line " << lineNumber << ": out of memory\n";
+            return 1;
+        } catch (const std::exception &error) {
+            flushed();
+            std::cerr << "line " << lineNumber << ": " << error.what() << '\n';
+            return 1;
+        }
+    }
+    if (outputs.frames || outputs.movie) {
+        try {
+            if (outputs.frames)
+                outputs.frames->finish();
+            if (outputs.movie)
+                outputs.movie->finish();
+        } catch (const ViewOutputError &error) {
+            flushed();
+            std::cerr << program << ": " << error.what() << '\n';
+            return 1;
+        }
+    }
+    return flushed() ? 0 : 1;
+}
+
+// Takes the value of option at arguments[i], given after it or after "=" in the same word; false with a fault
+// when it is missing or the option was given before.
+bool takeValue(const std::vector<std::string_view> &arguments, std::size_t &i, std::string_view option,
+               std::optional<std::string> &value, std::string &fault)
+{
+    const std::string_view word = arguments[i];
+    std::optional<std::string> given;
+    if (word.size() > option.size() && word[option.size()] == '=')
+        given = std::string(word.substr(option.size() + 1));
+    else if (i + 1 < arguments.size())
+        given = std::string(arguments[++i]);
+    if (!given || given->empty()) {
+        fault = std::string(option) + (option == "--frames" ? " needs the folder to write the frames into"
+                                                            : " needs the file to write the movie into");
+        return false;
+    }
+    if (value) {
+        fault = std::string(option) + " is given twice";
+        return false;
+    }
+    value = std::move(given);
+    return true;
+}
+
+} // namespace
+
+std::optional<DriverOptions> parseDriverOptions(const std::vector<std::string_view> &arguments, std::string &fault)
+{
+    DriverOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i];
+        const bool option = !optionsEnded && word.size() > 1 && word[0] == '-';
+        if (option && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (option) {
+            bool taken = false;
+            for (std::string_view name : {std::string_view("--frames"), std::string_view("--movie")}) {
+                if (word == name || (word.starts_with(name) && word.size() > name.size() && word[name.size()] == '=')) {
+                    if (!takeValue(arguments, i, name, name == "--frames" ? options.frames : options.movie, fault))
+                        return std::nullopt;
+                    taken = true;
+                }
+            }
+            if (!taken) {
+                fault = "unknown option " + quotedWord(word) + "; the options are --frames DIR and --movie FILE";
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (options.script) {
+            fault = "plays one script, and " + quotedWord(word) + " is a second; name one";
+            return std::nullopt;
+        }
+        options.script = std::string(word);
+    }
+    if (options.movie && !movieFormatOf(*options.movie)) {
+        fault = "cannot tell the movie's format from the name " + quotedWord(*options.movie) + "; end it in " +
+                std::string(movieExtensions());
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string driverUsage(std::string_view program)
+{
+    return "usage: " + std::string(program) + " [--frames DIR] [--movie FILE.mp4|.webm|.gif|.webp] [SCRIPT]\n";
+}
+
+int runReplay(Variant variant, int argc, char **argv)
+{
+    reserveClosedStandardDescriptors();
+    reportFileSizeLimitAsWriteError();
+    const std::string programName = std::string(variantName(variant)) + "-replay";
+    const char *program = programName.c_str();
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    std::string fault;
+    const std::optional<DriverOptions> options = parseDriverOptions(arguments, fault);
+    if (!options) {
+        std::cerr << program << ": " << fault << '\n' << driverUsage(program);
+        return 2;
+    }
+    std::string name;
+    const int script = openScript(program, options->script, name);
+    if (script < 0)
+        return 1;
+    DescriptorOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    int status = 1;
+    try {
+        status = play(program, variant, *options, script, name, out, output);
+    } catch (const std::bad_alloc &) {
+        std::cerr << program << ": out of memory\n";
+    }
+    if (script != STDIN_FILENO)
+        ::close(script);
+    return status;
+}
+
+} // namespace waves
