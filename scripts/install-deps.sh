@@ -3,12 +3,13 @@
 #   scripts/install-deps.sh LAYER...
 # Layers:
 #   build     building both programs and running them: compiler, CMake, Ninja, Qt with its Wayland platform,
-#             OpenGL, Mesa's drivers, a font
+#             OpenGL, Mesa's drivers, a font, FFmpeg's libraries for the movies
 #   display   a private X server, Qt's Wayland platform, and the tools that drive windows and photograph them
 #   test      the test suite on top of build: display, GoogleTest, Google Benchmark, Xlib's headers, a window
 #             manager (openbox) and a Wayland compositor (weston) to run the programs on, the validators of
-#             menu entries and software-centre descriptions, the Debian package tools and lintian, man, and
-#             the linter that the suite runs over the project's shell scripts (shellcheck)
+#             menu entries and software-centre descriptions, the Debian package tools and lintian, man, the
+#             linter that the suite runs over the project's shell scripts (shellcheck), and the readers of the
+#             movies written (ffprobe, webpmux)
 #   sanitize  clang and its sanitizer runtime
 #   fuzz      clang and its libFuzzer runtime
 #   profile   linux-perf and stress-ng, for the timed runs of lagoon (stress-ng keeps the other cores busy)
@@ -92,6 +93,9 @@ add_layer() {
     # qt6-image-formats-plugins: Qt's readers of WebP and TIFF pictures, which the programs open.
     packages+=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev
       libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core qt6-wayland qt6-image-formats-plugins)
+    # FFmpeg's libraries, which encode the movies: the muxers, the encoders (H.264, VP9, GIF, WebP) and the colour
+    # conversion.
+    packages+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
     # Qt's SVG plugins, which draw the window icon's bitmaps at build time: a package of their own in newer releases.
     add_first_offered qt6-svg-plugins libqt6svg6 || {
       echo "install-deps.sh: this Debian release offers neither qt6-svg-plugins nor libqt6svg6" \
@@ -105,7 +109,7 @@ add_layer() {
   test)
     add_layer display
     packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev openbox weston desktop-file-utils appstream
-      dpkg-dev lintian man-db shellcheck)
+      dpkg-dev lintian man-db shellcheck ffmpeg webp)
     ;;
   sanitize | fuzz)
     # The compiler-rt runtime matching that clang holds its sanitizers and libFuzzer.
