@@ -1,13 +1,23 @@
 #include "tests/reliability/corpus_folder.h"
 
 #include "render/quoted_word.h"
+#include "tests/reliability/opened_corpus.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace waves::testing {
 
 namespace {
+
+// How many failures the running test has recorded so far.
+int failuresSoFar()
+{
+    const ::testing::TestResult &result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failures = 0;
+    for (int i = 0; i < result.total_part_count(); ++i)
+        failures += result.GetTestPartResult(i).failed() ? 1 : 0;
+    return failures;
+}
 
 // The surface that read gives, or nullopt with the reason it was refused for.
 template <typename Read>
@@ -60,17 +70,30 @@ const std::vector<CorpusEntry> &corpusEntries()
     return entries;
 }
 
-void PrintTo(const CorpusEntry &entry, std::ostream *out)
+const std::vector<CorpusEntry> &openedEntries()
 {
-    *out << entry.name;
+    static const std::vector<CorpusEntry> entries = openedCorpus();
+    return entries;
 }
 
-std::string entryTestName(const CorpusEntry &entry)
+void forEachEntry(const std::vector<CorpusEntry> &entries,
+                  const std::function<void(const CorpusEntry &entry, const std::string &path)> &check)
 {
-    std::string name;
-    for (char c : entry.name)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    const CorpusFolder folder;
+    std::string failed;
+    int failedCount = 0;
+    for (const CorpusEntry &entry : entries) {
+        const int failuresBefore = failuresSoFar();
+        {
+            SCOPED_TRACE(entry.name);
+            check(entry, folder.fileOf(entry));
+        }
+        if (failuresSoFar() > failuresBefore) {
+            failed += (failedCount++ ? ", " : "") + entry.name;
+        }
+    }
+    if (failedCount > 0)
+        ADD_FAILURE() << failedCount << " of " << entries.size() << " entries failed: " << failed;
 }
 
 ::testing::AssertionResult isRefusalOf(const std::string &message, const std::string &path,
@@ -100,9 +123,33 @@ std::string entryTestName(const CorpusEntry &entry)
     return isRefusalOf(standardError.substr(prefix.size(), standardError.size() - prefix.size() - 1), path, reason);
 }
 
-std::string driverCaseName(const ::testing::TestParamInfo<DriverCase> &info)
+void expectDriverReads(const Driver &driver, const std::string &verb, const std::string &path,
+                       const CorpusEntry &entry)
 {
-    return entryTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name();
+    const RunResult run = runLimited({driver.path}, verb + " " + path + "\nstart\ntick\ndump state\n", driverLimits());
+    ASSERT_TRUE(run.exited) << run.describe();
+
+    const bool loaded = run.exitStatus == 0;
+    if (entry.outcome == LoadOutcome::Loads) {
+        EXPECT_TRUE(loaded) << run.describe();
+    }
+    if (entry.outcome == LoadOutcome::Refused) {
+        EXPECT_FALSE(loaded) << "loaded; stdout: " << run.out.substr(0, 200);
+    }
+    if (loaded) {
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with("state damping=3f7d70a4 ")) << run.out.substr(0, 200);
+        EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one dump line expected";
+        return;
+    }
+    EXPECT_EQ(run.exitStatus, 1) << run.describe();
+    EXPECT_EQ(run.out, "") << "nothing is dumped before the failing first line";
+    EXPECT_TRUE(isFirstLineRefusalOf(run.err, path, entry.reason));
+}
+
+std::string driverName(const ::testing::TestParamInfo<Driver> &info)
+{
+    return info.param.name();
 }
 
 } // namespace waves::testing

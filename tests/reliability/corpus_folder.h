@@ -9,11 +9,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace waves::testing {
@@ -30,15 +28,11 @@ private:
     TemporaryFolder m_folder{"waves-corpus"};
 };
 
-/// Parameterised tests over the corpus that write their entries into one folder for the whole suite.
-template <typename Param>
-class CorpusSuite : public ::testing::TestWithParam<Param> {
-protected:
-    static void SetUpTestSuite() { s_folder = std::make_unique<CorpusFolder>(); }
-    static void TearDownTestSuite() { s_folder.reset(); }
-
-    static inline std::unique_ptr<CorpusFolder> s_folder;
-};
+/// Runs check on every entry, in one process and one folder that it writes the entries into, each under a trace
+/// of the entry's name; then fails once more, naming every entry whose check failed. A fatal failure ends only its
+/// entry's check.
+void forEachEntry(const std::vector<CorpusEntry> &entries,
+                  const std::function<void(const CorpusEntry &entry, const std::string &path)> &check);
 
 /// Where a test reads an entry from: its file (null) and, but for a folder, its bytes in memory, which take the
 /// same checks as the file.
@@ -54,14 +48,10 @@ std::optional<PictureSurface> tryOpen(const std::string &path, const std::vector
 /// The surface's colour at every position of the view, for comparing two readings of one file.
 std::vector<std::int32_t> coloursOf(const PictureSurface &surface);
 
-/// The corpus entries, built once, for parameterised tests.
+/// The bitmap corpus, built on first use and kept for the rest of the process.
 const std::vector<CorpusEntry> &corpusEntries();
-
-/// Prints an entry by its name only, not its bytes, in test messages.
-void PrintTo(const CorpusEntry &entry, std::ostream *out);
-
-/// A test name made of the entry's file name.
-std::string entryTestName(const CorpusEntry &entry);
+/// The corpus of the other formats, likewise.
+const std::vector<CorpusEntry> &openedEntries();
 
 /// The message of a refused picture: "cannot load picture "PATH": REASON" with a reason present, and the given
 /// reason where there is one (up to its "..." where it ends in one, as CorpusEntry::reason).
@@ -73,10 +63,13 @@ std::string entryTestName(const CorpusEntry &entry);
 ::testing::AssertionResult isFirstLineRefusalOf(const std::string &standardError, const std::string &path,
                                                 const std::string &reason);
 
-/// A corpus entry read by one of the drivers, for parameterised tests.
-using DriverCase = std::tuple<CorpusEntry, Driver>;
+/// Runs the driver on a script whose first line is `verb PATH` ("image" or "open"), then starts, ticks and dumps
+/// the state: the entry's outcome must come of it, a run to its one dump line or a stop at the first line with
+/// the refusal and nothing dumped.
+void expectDriverReads(const Driver &driver, const std::string &verb, const std::string &path,
+                       const CorpusEntry &entry);
 
-/// A test name made of the entry's file name and the driver's variant.
-std::string driverCaseName(const ::testing::TestParamInfo<DriverCase> &info);
+/// The name of a test run by each driver: the driver's variant.
+std::string driverName(const ::testing::TestParamInfo<Driver> &info);
 
 } // namespace waves::testing

@@ -21,36 +21,18 @@
 namespace waves::testing {
 namespace {
 
-class DriverCorpus : public CorpusSuite<DriverCase> {};
+class DriverCorpus : public ::testing::TestWithParam<Driver> {};
 
+// Both drivers read every bitmap as start-up loads it: a run to its dump, or a stop at the image line with the
+// one line that says why.
 TEST_P(DriverCorpus, StartsTicksAndDumpsOrStopsAtTheImageLine)
 {
-    const auto &[entry, driver] = GetParam();
-    const std::string path = s_folder->fileOf(entry);
-    const RunResult run = runLimited({driver.path}, "image " + path + "\nstart\ntick\ndump state\n", driverLimits());
-    ASSERT_TRUE(run.exited) << run.describe();
-
-    const bool loaded = run.exitStatus == 0;
-    if (entry.outcome == LoadOutcome::Loads) {
-        EXPECT_TRUE(loaded) << run.describe();
-    }
-    if (entry.outcome == LoadOutcome::Refused) {
-        EXPECT_FALSE(loaded) << "loaded; stdout: " << run.out.substr(0, 200);
-    }
-    if (loaded) {
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(run.out.starts_with("state damping=3f7d70a4 ")) << run.out.substr(0, 200);
-        EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one dump line expected";
-        return;
-    }
-    EXPECT_EQ(run.exitStatus, 1) << run.describe();
-    EXPECT_EQ(run.out, "") << "nothing is dumped before the failing first line";
-    EXPECT_TRUE(isFirstLineRefusalOf(run.err, path, entry.reason));
+    forEachEntry(corpusEntries(), [&](const CorpusEntry &entry, const std::string &path) {
+        expectDriverReads(GetParam(), "image", path, entry);
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmaps, DriverCorpus,
-                         ::testing::Combine(::testing::ValuesIn(corpusEntries()), ::testing::ValuesIn(kDrivers)),
-                         driverCaseName);
+INSTANTIATE_TEST_SUITE_P(Bitmaps, DriverCorpus, ::testing::ValuesIn(kDrivers), driverName);
 
 // Only regular files are read: a device, a named pipe or a socket is refused at once, without a read that
 // could wait for ever or never end.
@@ -79,7 +61,7 @@ TEST(DriverDevices, WhatIsNoRegularFileIsRefusedForWhatItIs)
             const RunResult run = runLimited({driver.path}, "image " + entry.path + "\nstart\n", driverLimits());
             ASSERT_TRUE(run.exited) << run.describe();
             EXPECT_EQ(run.exitStatus, 1) << run.describe();
-            EXPECT_EQ(run.err, "line 1: cannot load picture \"" + entry.path + "\": " + entry.reason + "\n");
+            EXPECT_TRUE(isFirstLineRefusalOf(run.err, entry.path, entry.reason));
         }
     }
     ::close(socketFd);
@@ -96,8 +78,7 @@ TEST(DriverDevices, OversizedFileIsRefusedUnread)
         const RunResult run = runLimited({driver.path}, "image " + path + "\n", driverLimits());
         ASSERT_TRUE(run.exited) << run.describe();
         EXPECT_EQ(run.exitStatus, 1) << run.describe();
-        EXPECT_TRUE(run.err.starts_with("line 1: cannot load picture \"" + path + "\": the file is larger than"))
-            << run.err;
+        EXPECT_TRUE(isFirstLineRefusalOf(run.err, path, "the file is larger than..."));
     }
 }
 

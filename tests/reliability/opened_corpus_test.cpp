@@ -3,7 +3,6 @@
 #include "picture/picture_loader.h"
 #include "tests/reliability/corpus_folder.h"
 #include "tests/reliability/limited_run.h"
-#include "tests/reliability/opened_corpus.h"
 #include "tests/reliability/replay_drivers.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +13,14 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <tuple>
 
 namespace waves::testing {
 namespace {
 
-const std::vector<CorpusEntry> &openedEntries()
-{
-    static const std::vector<CorpusEntry> entries = openedCorpus();
-    return entries;
-}
-
-class OpenedCorpus : public CorpusSuite<CorpusEntry> {};
-
 // Every file opens as its entry says, from the file and from its bytes alike: the view it must give where that is
 // known, the same view every time otherwise; or refused with the reason.
-TEST_P(OpenedCorpus, OpensAsItsContentSaysOrIsRefusedWithTheReason)
+void expectOpensAsItsContentSays(const CorpusEntry &entry, const std::string &path)
 {
-    const CorpusEntry &entry = GetParam();
-    const std::string path = s_folder->fileOf(entry);
     for (const std::vector<std::uint8_t> *bytes : sourcesOf(entry)) {
         SCOPED_TRACE(bytes ? "from bytes" : "from the file");
         std::string message;
@@ -54,17 +42,15 @@ TEST_P(OpenedCorpus, OpensAsItsContentSaysOrIsRefusedWithTheReason)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherFormats, OpenedCorpus, ::testing::ValuesIn(openedEntries()),
-                         [](const ::testing::TestParamInfo<CorpusEntry> &info) { return entryTestName(info.param); });
-
-class OpenedBitmaps : public CorpusSuite<CorpusEntry> {};
+TEST(OpenedCorpus, OpensAsItsContentSaysOrIsRefusedWithTheReason)
+{
+    forEachEntry(openedEntries(), expectOpensAsItsContentSays);
+}
 
 // A bitmap opened takes start-up's checks: refused for the same reason, and a 400 x 400 one the same view. A
 // file that does not begin as a bitmap does is refused too, for what it is instead.
-TEST_P(OpenedBitmaps, AreRefusedOrLaidAsStartUpLaysThem)
+void expectOpenedAsStartUpLoads(const CorpusEntry &entry, const std::string &path)
 {
-    const CorpusEntry &entry = GetParam();
-    const std::string path = s_folder->fileOf(entry);
     std::string opening, loading;
     const std::optional<PictureSurface> opened = tryOpen(path, nullptr, opening);
     const std::optional<PictureSurface> loaded = tryLoad(path, nullptr, loading);
@@ -83,33 +69,23 @@ TEST_P(OpenedBitmaps, AreRefusedOrLaidAsStartUpLaysThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmaps, OpenedBitmaps, ::testing::ValuesIn(corpusEntries()),
-                         [](const ::testing::TestParamInfo<CorpusEntry> &info) { return entryTestName(info.param); });
+TEST(OpenedBitmaps, AreRefusedOrLaidAsStartUpLaysThem)
+{
+    forEachEntry(corpusEntries(), expectOpenedAsStartUpLoads);
+}
 
-class OpenedDriverCorpus : public CorpusSuite<DriverCase> {};
+class OpenedDriverCorpus : public ::testing::TestWithParam<Driver> {};
 
 // Both drivers open every file as the loading does: a run to its dump, or a stop at the open line with the one
 // line that says why.
 TEST_P(OpenedDriverCorpus, StartsTicksAndDumpsOrStopsAtTheOpenLine)
 {
-    const auto &[entry, driver] = GetParam();
-    const std::string path = s_folder->fileOf(entry);
-    const RunResult run = runLimited({driver.path}, "open " + path + "\nstart\ntick\ndump state\n", driverLimits());
-    ASSERT_TRUE(run.exited) << run.describe();
-    if (entry.outcome == LoadOutcome::Loads) {
-        EXPECT_EQ(run.exitStatus, 0) << run.describe();
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(run.out.starts_with("state damping=3f7d70a4 ")) << run.out.substr(0, 200);
-        return;
-    }
-    EXPECT_EQ(run.exitStatus, 1) << run.describe();
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isFirstLineRefusalOf(run.err, path, entry.reason));
+    forEachEntry(openedEntries(), [&](const CorpusEntry &entry, const std::string &path) {
+        expectDriverReads(GetParam(), "open", path, entry);
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherFormats, OpenedDriverCorpus,
-                         ::testing::Combine(::testing::ValuesIn(openedEntries()), ::testing::ValuesIn(kDrivers)),
-                         driverCaseName);
+INSTANTIATE_TEST_SUITE_P(OtherFormats, OpenedDriverCorpus, ::testing::ValuesIn(kDrivers), driverName);
 
 // A named pipe is refused at once, without a read that could wait for ever; a file that may not be read is
 // refused with the permission, as the user of nobody (root reads everything).

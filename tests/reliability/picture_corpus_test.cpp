@@ -15,8 +15,6 @@
 namespace waves::testing {
 namespace {
 
-class PictureCorpus : public CorpusSuite<CorpusEntry> {};
-
 // The picture at the top-left, black elsewhere, cut at 400, and column x of the picture in element x of
 // every plane.
 void expectPlanesShow(const PictureSurface &surface, const RgbPicture &picture)
@@ -38,10 +36,9 @@ void expectPlanesShow(const PictureSurface &surface, const RgbPicture &picture)
     }
 }
 
-TEST_P(PictureCorpus, LoadsAsItsHeadersSayOrIsRefusedWithTheReason)
+// Every bitmap of the corpus, from the file and from its bytes alike.
+void expectLoadsAsItsHeadersSay(const CorpusEntry &entry, const std::string &path)
 {
-    const CorpusEntry &entry = GetParam();
-    const std::string path = s_folder->fileOf(entry);
     for (const std::vector<std::uint8_t> *bytes : sourcesOf(entry)) {
         SCOPED_TRACE(bytes ? "from bytes" : "from the file");
         std::string message;
@@ -69,8 +66,10 @@ TEST_P(PictureCorpus, LoadsAsItsHeadersSayOrIsRefusedWithTheReason)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmaps, PictureCorpus, ::testing::ValuesIn(corpusEntries()),
-                         [](const ::testing::TestParamInfo<CorpusEntry> &info) { return entryTestName(info.param); });
+TEST(PictureCorpus, LoadsAsItsHeadersSayOrIsRefusedWithTheReason)
+{
+    forEachEntry(corpusEntries(), expectLoadsAsItsHeadersSay);
+}
 
 TEST(PictureFile, MissingFileIsRefusedWithItsName)
 {

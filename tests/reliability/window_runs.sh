@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # End-to-end runs of a program binary on bad pictures and one long run, under the X server that
 # tests/gui/with_xvfb.sh started.
-#   window_runs.sh SCENARIO PROGRAM CORPUS-TOOL SAMPLE SEND-WM-REQUEST SCREENSHOT-CHECK [CORPUS-FILE [OUTCOME]]
+#   window_runs.sh SCENARIO PROGRAM CORPUS SAMPLE SEND-WM-REQUEST SCREENSHOT-CHECK [CORPUS-FILE [OUTCOME]]
+# CORPUS is the folder that a corpus tool (waves-bmp-corpus or waves-opened-corpus FOLDER) wrote once for every
+# run; the runs only read it.
 # Scenarios:
 #   unreadable-picture  tmp400.bmp without read permission (as root: the program runs as nobody)
 #   directory-picture   tmp400.bmp is a directory
 #   fifo-picture        tmp400.bmp is a named pipe that nothing writes: refused at once, never waited on
-#   corpus-picture      tmp400.bmp is CORPUS-FILE of the bitmap corpus: a file that loads opens the window
+#   corpus-picture      tmp400.bmp is CORPUS-FILE of CORPUS, the bitmap corpus: a file that loads opens the window
 #                       and closes with status 0; any other gets the report and a non-zero status
-#   named-picture       the program is started on CORPUS-FILE of the corpus that CORPUS-TOOL writes, named on its
+#   named-picture       the program is started on CORPUS-FILE of CORPUS, the corpus of the other formats, named on its
 #                       command line, which OUTCOME (loads or refused) says what comes of: the window, closed with
 #                       status 0; or the report naming the file and how to name a picture, no main window, status 1
 #   named-sample        the program is started on a PNG of the sample picture named on its command line, in a
@@ -28,7 +30,7 @@ set -euo pipefail
 
 scenario="$1"
 program="$2"
-corpus_tool="$3"
+corpus="$3"
 sample="$4"
 send_request="$5"
 check="$6"
@@ -160,12 +162,7 @@ fifo-picture)
   expect_report "named pipe"
   ;;
 corpus-picture)
-  "$corpus_tool" "$work/corpus" || fail "the corpus was not written"
-  if [ -d "$work/corpus/$corpus_file" ]; then
-    mkdir "$work/tmp400.bmp"
-  else
-    cp "$work/corpus/$corpus_file" "$work/tmp400.bmp"
-  fi
+  cp -R "$corpus/$corpus_file" "$work/tmp400.bmp" || fail "the corpus holds no $corpus_file"
   start_program
   case "$corpus_file" in
   valid-*)
@@ -179,8 +176,9 @@ corpus-picture)
   esac
   ;;
 named-picture)
-  "$corpus_tool" "$work/corpus" || fail "the corpus was not written"
-  picture="$work/corpus/$corpus_file"
+  # A copy in the work folder, whose short path the messages give whole.
+  cp -R "$corpus/$corpus_file" "$work/" || fail "the corpus holds no $corpus_file"
+  picture="$work/$corpus_file"
   program_args=("$picture")
   start_program
   case "$outcome" in
