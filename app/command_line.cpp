@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/identity.h"
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "streams/standard_streams.h"
 
 #include <unistd.h>

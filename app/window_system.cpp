@@ -1,5 +1,7 @@
 #include "app/window_system.h"
 
+#include "quoting/quoted_word.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +38,10 @@ struct ToolkitWatch {
 };
 ToolkitWatch *activeWatch = nullptr;
 
-// The toolkit's words on one line, quoted.
-QString quoted(const QString &text)
+// The toolkit's words on one line, quoted as every message quotes.
+QString toolkitWords(const QString &text)
 {
-    return QLatin1Char('"') + text.simplified() + QLatin1Char('"');
+    return QString::fromStdString(quotedText(text.simplified().toStdString()));
 }
 
 [[noreturn]] void endWith(const QString &text)
@@ -59,11 +61,11 @@ QString noWindowSystemReport(const std::vector<HeldMessage> &held, const QString
         const bool problem = message.type == QtWarningMsg || message.type == QtCriticalMsg;
         // Uncategorised warnings of the start (where the runtime folder is, say) concern no platform.
         const bool platform = !message.category || std::strcmp(message.category, "default") != 0;
-        if (problem && platform && !reasons.contains(quoted(message.text)))
-            reasons << quoted(message.text);
+        if (problem && platform && !reasons.contains(toolkitWords(message.text)))
+            reasons << toolkitWords(message.text);
     }
     if (reasons.isEmpty())
-        reasons << quoted(fatalText.section(QLatin1Char('\n'), 0, 0));
+        reasons << toolkitWords(fatalText.section(QLatin1Char('\n'), 0, 0));
     return QStringLiteral("cannot open a window, as Qt says: %1; run it inside a desktop session")
         .arg(reasons.join(QStringLiteral(", ")));
 }
@@ -81,12 +83,12 @@ void watchMessage(QtMsgType type, const QMessageLogContext &context, const QStri
     if (type == QtFatalMsg)
         endWith(QStringLiteral("Qt cannot go on, as it says: %1; the program ends: start it again inside a working "
                                "desktop session, with the memory it needs")
-                    .arg(quoted(text.section(QLatin1Char('\n'), 0, 0))));
+                    .arg(toolkitWords(text.section(QLatin1Char('\n'), 0, 0))));
     // Whatever was to run on that thread would be waited for for ever.
     if (isThreadCreationFailure(text))
         endWith(QStringLiteral("cannot start a thread, as Qt says: %1; the program ends: let it start more threads "
                                "(ulimit -u) or use more memory (ulimit -v), and start it again")
-                    .arg(quoted(text)));
+                    .arg(toolkitWords(text)));
     if (activeWatch->starting) {
         activeWatch->held.push_back({type, context.file, context.line, context.function, context.category, text});
         return;

@@ -4,7 +4,7 @@
 #include "bitmap/little_endian.h"
 #include "picture/picture_loader.h"
 #include "picture/picture_signatures.h"
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #include "picture/cover_scaling.h"
 #include "picture/picture_decoding.h"
 #include "picture/picture_signatures.h"
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "streams/whole_file.h"
 
 #include <QImage>

@@ -28,6 +28,12 @@ struct CellKernels {
                              const float *vertexX, const float *vertexY, FramePoint *out);
 };
 
+/// Which code computes a frame's pixels. Both give the same points, bit for bit, and the same errors.
+enum class PixelPath {
+    Fastest, ///< the AVX2 kernels where the processor has them, otherwise Scalar
+    Scalar,  ///< the same kernels at width one, the fallback
+};
+
 /// The kernels at width one, for every processor.
 const CellKernels &scalarCellKernels();
 
@@ -35,5 +41,9 @@ const CellKernels &scalarCellKernels();
 /// once. What they buy: frame_bench's BM_StreamedForcedFrame* against BM_StreamedForcedFrame*Scalar, in
 /// bench/results.md.
 const CellKernels *avx2CellKernels();
+
+/// The widest kernels of the path that the processor runs: the AVX2 ones on the fastest path where it has them, the
+/// scalar ones otherwise.
+const CellKernels &cellKernelsFor(PixelPath path);
 
 } // namespace waves

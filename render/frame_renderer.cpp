@@ -263,29 +263,13 @@ std::int16_t shadeForHeight(float height)
     return roundToInt16(static_cast<double>(height) * 90.0 / 100.0);
 }
 
-namespace {
-
-/// The widest kernels the processor runs on the fastest path, the scalar ones otherwise.
-const CellKernels &kernelsFor(PixelPath path)
-{
-    const CellKernels *vector = path == PixelPath::Fastest ? avx2CellKernels() : nullptr;
-    return vector ? *vector : scalarCellKernels();
-}
-
-} // namespace
-
 FrameRenderer::FrameRenderer(Variant variant, PixelPath path)
-    : m_variant(variant), m_kernels(&kernelsFor(path)), m_runPoints(static_cast<std::size_t>(kDrawnCells) * kCellArea)
+    : m_variant(variant), m_kernels(&cellKernelsFor(path)), m_runPoints(static_cast<std::size_t>(kDrawnCells) * kCellArea)
 {
     for (int i = 0; i < kViewSide; ++i) {
         m_vertexX[i] = static_cast<float>(2.0 * i / kViewSide - 1.0);
         m_vertexY[i] = static_cast<float>(1.0 - 2.0 * i / kViewSide);
     }
-}
-
-bool FrameRenderer::usesVectorKernels() const
-{
-    return m_kernels->width > 1;
 }
 
 std::int32_t FrameRenderer::drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/cell_kernels.h"
 #include "render/frame_sink.h"
 #include "render/image_planes.h"
 #include "render/pixel_offsets.h"
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace waves {
-
-struct CellKernels;
-
-/// Which code computes a frame's pixels. Both give the same points, bit for bit, and the same errors.
-enum class PixelPath {
-    Fastest, ///< the AVX2 kernels where the processor has them, otherwise Scalar
-    Scalar,  ///< the same kernels at width one, the fallback
-};
 
 /// Draws the 5 x 5 pixel cells that have a flagged corner as refracted, shaded points,
 /// counting each cell's first corner down as it goes.
@@ -33,9 +26,6 @@ public:
     /// is ended before the error goes on.
     std::int32_t drawMesh(Mesh &mesh, const HeightMap &heightMap, const ImagePlanes &planes, std::int16_t distortion,
                           bool forceRefresh, FrameSink &sink);
-
-    /// True when kernels wider than one pixel compute the frames.
-    bool usesVectorKernels() const;
 
 private:
     Variant m_variant;

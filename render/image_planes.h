@@ -42,21 +42,19 @@ struct ColourChannels {
 
 /// Splits a colour value 0x00BBGGRR into its channels; -1 gives (-1, 0, 0).
 ColourChannels splitColour(std::int32_t colour);
-/// The same split by its arithmetic step by step, in doubles, for any value whose channels fit: what splitColour
-/// gives.
-ColourChannels splitColourStepByStep(std::int32_t colour);
 
 /// The three channels of one pixel in four bytes, so that a pixel's colour is read in one small load: a surface's
-/// colour values give green and blue within 0..255, and red within -1..255. What it buys against reading the three
-/// planes, in the window's worst-case tick (gl_bench BM_WorstCaseTickInWindow, own_cpu_ms): bench/results.md,
-/// Tuning constants.
+/// colour values give every channel within 0..255, and red keeps the 16 bits of imgR to fill the four. What it buys
+/// against reading the three planes, in the window's worst-case tick (gl_bench BM_WorstCaseTickInWindow,
+/// own_cpu_ms): bench/results.md, Tuning constants.
 struct PackedChannels {
     std::int16_t red;
     std::uint8_t green;
     std::uint8_t blue;
 };
 
-/// The source picture split into channels, each indexed (x, y) with x the column.
+/// The source picture split into channels, each indexed (x, y) with x the column. The frames read the same channels
+/// from `packed`.
 struct ImagePlanes {
     Grid<std::int16_t, 0, kViewLast> imgR;
     Grid<std::int16_t, 0, kViewLast> imgG;

@@ -16,15 +16,17 @@ struct PixelOffset {
     std::int16_t dy;
 };
 
-/// Arcsine through the arctangent; for |value| > 1 the root of |1 - value^2| keeps it real.
+/// Arcsine through the arctangent; for |value| > 1 the root of |1 - value^2| keeps it real. The frames reach it
+/// through refractionFactor, which fills their RefractionTable.
 double ASin(const double &value);
 
 /// The refraction factor tan(a - ASin(1.5 sin a)) with a = atan(difference / distortion): the offset
 /// along one axis is the pixel's height times this.
 double refractionFactor(std::int16_t difference, std::int16_t distortion);
 
-/// The refraction offsets of pixel (i, j), evaluated step by step for every call. Kept only as the reference that
-/// the table and the renderer's fast path are checked against; the programs never draw through it.
+/// The refraction offsets of pixel (i, j), evaluated step by step for every call: the reference that the table and
+/// the kernels are checked against. The frames run the same rule through a RefractionTable (refractionOffset, and
+/// RefractionOffsets in render/cell_kernel_wide.inl).
 void getDxDy(const HeightMap &heightMap, std::int16_t distortion, const std::int16_t &i, const std::int16_t &j,
              std::int16_t &dxRet, std::int16_t &dyRet);
 

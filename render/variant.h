@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 namespace waves {
@@ -25,15 +24,6 @@ constexpr bool hasDistortion(Variant variant)
 constexpr std::string_view variantName(Variant variant)
 {
     return variant == Variant::Lagoon ? "lagoon" : "shallows";
-}
-
-/// The variant of that name, or none when the name is neither program's.
-constexpr std::optional<Variant> variantNamed(std::string_view name)
-{
-    for (Variant variant : kVariants)
-        if (variantName(variant) == name)
-            return variant;
-    return std::nullopt;
 }
 
 } // namespace waves

@@ -1,7 +1,7 @@
 #include "replay/replay_session.h"
 
 #include "picture/picture_loader.h"
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "replay/script_numbers.h"
 #include "replay/script_reader.h"
 #include "replay/view_png.h"

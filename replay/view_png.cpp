@@ -1,6 +1,6 @@
 #include "replay/view_png.h"
 
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "replay/replay_session.h"
 
 #include <QBuffer>

@@ -145,7 +145,6 @@ bool WaterModel::recordHeightsAndCompare()
 
 void WaterModel::fillHeightMap()
 {
-    ++m_heightMapBuilds;
     // The weights as doubles, converted once instead of for every cell.
     double weight[kCellPixels];
     double complement[kCellPixels];

@@ -13,7 +13,8 @@ class RandomSource;
 
 /// The coarse mesh, indices -2..81: 0..79 prepared and reset, 1..78 simulated, 80 and 81 touched only by disturbances.
 using Mesh = Grid<MeshNode, kMeshFirst, kMeshLast>;
-/// One cell per pixel, indices -2..401; only 0..399 is ever written and only `height` is read.
+/// One cell per pixel, indices -2..401; only 0..399 is ever written (the rest stays 0, which the offset rules read at
+/// the edges) and only `height` is read.
 using HeightMap = Grid<MeshNode, kHeightMapFirst, kHeightMapLast>;
 
 /// The water surface: both grids, the node rules, the simulation step and every disturbance.
@@ -36,7 +37,8 @@ public:
     /// out when the map already holds what it would write: it was last built from node heights 0..80 that are
     /// bit for bit those of the mesh now, and nothing has written to it since.
     void simulateMesh();
-    /// Fills heightMap 0..399 from mesh cells 0..79 with the five-step running-sum weights, always.
+    /// Fills heightMap 0..399 from mesh cells 0..79 with the five-step running-sum weights, always. simulateMesh
+    /// builds the map by the same rule (fillHeightMap), leaving it out when the map already holds its result.
     void interpolate();
     /// The height map rebuilt from the mesh as it stands, as the end of a step does, without moving a node: left
     /// out, as there, when the map already holds what it would write.
@@ -69,16 +71,6 @@ public:
     const Mesh &mesh() const { return m_mesh; }
     /// The per-pixel heights that the frame and the graphs are drawn from; reading them changes nothing.
     const HeightMap &heightMap() const { return m_heightMap; }
-    /// Sets the height of pixel (x, y) of the height map, both -2..401, for scenes that set the map directly. The
-    /// next simulation step rebuilds the whole map from the mesh, over every such write.
-    void setHeightMapHeight(int x, int y, float height)
-    {
-        m_heightMapFollowsMesh = false;
-        m_heightMap(x, y).height = height;
-    }
-    /// How many times the height map has been built from the mesh: a step that finds the map already holding what
-    /// it would write leaves the count.
-    std::uint64_t heightMapBuilds() const { return m_heightMapBuilds; }
 
     /// Factor of every new velocity, 0..0.99.
     float damping() const { return m_damping; }
@@ -117,10 +109,9 @@ private:
     /// Bit patterns of the node heights the height map was last built from, x major.
     std::vector<std::uint32_t> m_interpolatedHeights =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kInterpolatedNodes) * kInterpolatedNodes);
-    /// The height map holds the interpolation of m_interpolatedHeights and nothing else has written to it.
+    /// The height map holds the interpolation of m_interpolatedHeights; RESET, which clears the map but not the
+    /// nodes of row and column 80 that it is built from, clears this too.
     bool m_heightMapFollowsMesh = false;
-    /// Times the height map has been built from the mesh.
-    std::uint64_t m_heightMapBuilds = 0;
     float m_damping = 0.0f;
     std::int16_t m_wallMode = kFalse16;
     std::int16_t m_mouseDown = kFalse16;

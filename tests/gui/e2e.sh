@@ -194,7 +194,7 @@ no-window-system)
   cases=(
     "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|cannot open a window, as Qt says: \"could not connect to display\"; $advice"
     "env -u WAYLAND_DISPLAY DISPLAY=:65530 QT_QPA_PLATFORM=xcb|cannot open a window, as Qt says: \"could not connect to display :65530\"; $advice"
-    "env QT_QPA_PLATFORM=no-such-platform|cannot open a window, as Qt says: \"Could not find the Qt platform plugin \"no-such-platform\" in \"\"\"; $advice"
+    "env QT_QPA_PLATFORM=no-such-platform|cannot open a window, as Qt says: \"Could not find the Qt platform plugin \\\"no-such-platform\\\" in \\\"\\\"\"; $advice"
   )
   for entry in "${cases[@]}"; do
     environment="${entry%%|*}"

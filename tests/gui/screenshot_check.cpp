@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <optional>
 #include <vector>
 
@@ -157,7 +158,7 @@ int main(int argc, char **argv)
         return checkView(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
     if (mode == QLatin1String("controls") && argc == 6)
         return checkControls(load(argv[2]), QPoint(std::atoi(argv[3]), std::atoi(argv[4])),
-                             waves::hasDistortion(waves::variantNamed(argv[5]).value_or(waves::Variant::Shallows)));
+                             std::string_view(argv[5]) == waves::variantName(waves::Variant::Lagoon));
     if (mode == QLatin1String("changed") && argc == 6)
         return checkChanged(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
     if (mode == QLatin1String("same-around") && argc == 8)

@@ -230,13 +230,8 @@ void playInWindow(const SessionStep &step, Form1 &form, QueuedRandomSource &rand
 /// The raster as an image, one image pixel per grid pixel.
 QImage imageOf(const ViewRaster &raster)
 {
-    QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
-    for (int y = 0; y < kViewSide; ++y)
-        for (int x = 0; x < kViewSide; ++x) {
-            const ViewPixel pixel = raster.pixel(x, y);
-            image.setPixel(x, y, qRgb(pixel.red, pixel.green, pixel.blue));
-        }
-    return image;
+    return QImage(raster.rgbRows().data(), kViewSide, kViewSide, ViewRaster::kRowBytes, QImage::Format_RGB888)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QString pixelText(QPoint pixel)

@@ -1,6 +1,6 @@
 #include "tests/reliability/corpus_folder.h"
 
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "tests/reliability/opened_corpus.h"
 
 #include <string_view>

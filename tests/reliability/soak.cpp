@@ -11,6 +11,7 @@
 #include "tests/support/counting_frame_sink.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/seeded_random_source.h"
+#include "tests/support/variant_named.h"
 
 #include <unistd.h>
 

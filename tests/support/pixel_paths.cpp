@@ -9,7 +9,7 @@ const char *pathName(PixelPath path)
 
 std::string pathUnavailable(PixelPath path)
 {
-    if (path == PixelPath::Fastest && !FrameRenderer(Variant::Lagoon, path).usesVectorKernels())
+    if (path == PixelPath::Fastest && cellKernelsFor(path).width == 1)
         return "this processor lacks AVX2: the fastest path is the scalar one, which the scalar rows test";
     return {};
 }

@@ -1,4 +1,5 @@
 #include "render/image_planes.h"
+#include "sim/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,16 @@
 
 namespace waves {
 namespace {
+
+// The split by its arithmetic step by step, in doubles, with the remainders keeping the sign of the dividend.
+ColourChannels splitColourStepByStep(std::int32_t colour)
+{
+    const auto red = static_cast<std::int16_t>(colour % 256);
+    const std::int32_t withoutRed = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) - static_cast<std::uint32_t>(red));
+    const auto green = static_cast<std::int16_t>(roundToInt32(static_cast<double>(withoutRed) / 256.0) % 256);
+    const std::int16_t blue = roundToInt16((static_cast<double>(withoutRed) / 256.0 - green) / 256.0);
+    return {red, green, blue};
+}
 
 TEST(SplitColour, ChannelsComeFromTheLowThreeBytes)
 {

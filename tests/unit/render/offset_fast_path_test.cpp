@@ -2,7 +2,6 @@
 #include "render/frame_recorder.h"
 #include "render/frame_renderer.h"
 #include "render/pixel_offsets.h"
-#include "render/view_raster.h"
 #include "sim/numeric.h"
 #include "tests/support/literal_frame.h"
 #include "tests/support/pixel_paths.h"
@@ -356,8 +355,11 @@ public:
         for (std::size_t i = 0; i < points.size(); ++i) {
             const int b = firstCell + static_cast<int>(i) / kCellArea;
             const int k = static_cast<int>(i) % kCellArea;
-            int x = 0, y = 0;
-            if (!pixelOfPoint(points[i], x, y) || x != kCellPixels * a + k / kCellPixels || y != kCellPixels * b + k % kCellPixels)
+            const int x = kCellPixels * a + k / kCellPixels;
+            const int y = kCellPixels * b + k % kCellPixels;
+            // The vertex of pixel (x, y), as the frame maps it.
+            if (points[i].x != static_cast<float>(2.0 * x / kViewSide - 1.0) ||
+                points[i].y != static_cast<float>(1.0 - 2.0 * y / kViewSide))
                 fault("point " + std::to_string(k) + " of cell " + std::to_string(a) + ", " + std::to_string(b));
         }
         m_lastA = a;
@@ -464,10 +466,8 @@ TEST(PixelPaths, TheVectorKernelsRunWhereTheProcessorHasThem)
 #else
     const bool avx2 = false;
 #endif
-    for (Variant variant : {Variant::Lagoon, Variant::Shallows}) {
-        EXPECT_EQ(FrameRenderer(variant).usesVectorKernels(), avx2);
-        EXPECT_FALSE(FrameRenderer(variant, PixelPath::Scalar).usesVectorKernels());
-    }
+    EXPECT_EQ(cellKernelsFor(PixelPath::Fastest).width > 1, avx2);
+    EXPECT_EQ(cellKernelsFor(PixelPath::Scalar).width, 1);
 }
 
 /// A wave state to draw, by variant, seed, distortion and whether every cell is dirty.
@@ -557,9 +557,10 @@ TEST_P(UnusualFrames, GiveTheLiteralPointsOrTheLiteralError)
                 mesh(i, j).refresh = 0;
         mesh(10, 20).refresh = 1;
     }
+    auto edited = std::make_unique<HeightMap>(scene.water().heightMap());
     for (const HeightEdit &edit : c.edits)
-        scene.water().setHeightMapHeight(edit.x, edit.y, edit.height);
-    const HeightMap &map = scene.water().heightMap();
+        (*edited)(edit.x, edit.y).height = edit.height;
+    const HeightMap &map = *edited;
     const ImagePlanes &planes = scene.model().planes();
     const FrameOutcome literal = literalFrame(c.variant, mesh, map, planes, c.distortion, c.force);
     EXPECT_EQ(!literal.error.empty(), c.literalFails) << literal.error;

@@ -1,4 +1,5 @@
 #include "render/variant.h"
+#include "tests/support/variant_named.h"
 
 #include <gtest/gtest.h>
 

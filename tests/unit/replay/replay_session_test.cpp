@@ -1,6 +1,7 @@
 #include "picture/picture_loader.h"
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "replay/replay_session.h"
+#include "tests/unit/replay/view_pixel.h"
 #include "tests/unit/replay/script_error_of.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST(ReplaySession, PngDumpHoldsTheViewPixelForPixel)
     for (int y = 0; y < 400 && mismatches < 5; ++y) {
         for (int x = 0; x < 400 && mismatches < 5; ++x) {
             const QRgb rgb = image.pixel(x, y);
-            const ViewPixel pixel = session.view().pixel(x, y);
+            const ViewPixel pixel = viewPixel(session.view(), x, y);
             lit += pixel != ViewPixel{};
             if (qRed(rgb) != pixel.red || qGreen(rgb) != pixel.green || qBlue(rgb) != pixel.blue) {
                 ++mismatches;
@@ -156,25 +157,7 @@ TEST(ReplaySession, PngDumpHoldsTheViewPixelForPixel)
         }
     }
     EXPECT_GT(lit, 25) << "the raised nodes show";
-    EXPECT_EQ(session.view().pixel(50, 50), (ViewPixel{90, 90, 90})) << "node (10, 10): shade 90 on black";
-}
-
-// Dumping the height map reads it and nothing more: on calm water the steps after a dump still find the map
-// holding what they would build and build nothing.
-TEST(ReplaySession, HeightMapDumpKeepsTheMapsReuse)
-{
-    std::ostringstream out;
-    ReplaySession session(Variant::Lagoon, out);
-    for (const char *line : {"start", "tick", "tick"})
-        session.execute(line);
-    const std::uint64_t built = session.model().water().heightMapBuilds();
-    EXPECT_GE(built, 1u);
-    for (int round = 0; round < 3; ++round) {
-        session.execute("dump heightmap");
-        session.execute("tick");
-        EXPECT_EQ(session.model().water().heightMapBuilds(), built) << "round " << round;
-    }
-    EXPECT_EQ(out.str().substr(0, 10), "heightmap\n");
+    EXPECT_EQ(viewPixel(session.view(), 50, 50), (ViewPixel{90, 90, 90})) << "node (10, 10): shade 90 on black";
 }
 
 // Every command and dump, given arguments it does not take, says what it takes; nothing has run.

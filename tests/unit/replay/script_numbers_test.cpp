@@ -1,4 +1,4 @@
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "replay/script_numbers.h"
 #include "tests/unit/replay/script_error_of.h"
 

@@ -138,13 +138,14 @@ TEST_F(NodeRules, InitMeshKeepsWallsAndResetRemovesThemButNotTheOuterRows)
     water.mesh()(81, 20).height = -80.0f;
     water.mesh()(0, 20).height = -80.0f;
     water.mesh()(79, 20).height = -80.0f;
-    water.setHeightMapHeight(123, 321, 5.0f);
+    water.mesh()(24, 64).height = 5.0f;
+    water.interpolate();
 
     water.initMesh();
     EXPECT_EQ(water.mesh()(3, 4).wall, kTrue16);
     EXPECT_EQ(water.mesh()(0, 20).height, 0.0f);
     EXPECT_EQ(water.mesh()(80, 20).height, -60.0f);
-    EXPECT_EQ(water.heightMap()(123, 321).height, 5.0f); // the height map is not touched
+    EXPECT_EQ(water.heightMap()(120, 320).height, 5.0f); // the height map is not touched
     EXPECT_EQ(water.mesh()(80, 20).refresh, 0);
 
     water.mesh()(0, 20).height = -80.0f;
@@ -156,7 +157,7 @@ TEST_F(NodeRules, InitMeshKeepsWallsAndResetRemovesThemButNotTheOuterRows)
     EXPECT_EQ(water.mesh()(80, 10).wall, kTrue16);
     EXPECT_EQ(water.mesh()(80, 20).height, -60.0f);
     EXPECT_EQ(water.mesh()(81, 20).height, -80.0f);
-    EXPECT_EQ(water.heightMap()(123, 321).height, 0.0f);
+    EXPECT_EQ(water.heightMap()(120, 320).height, 0.0f);
 }
 
 } // namespace

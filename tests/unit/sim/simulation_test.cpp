@@ -32,7 +32,9 @@ TEST(InterpolationWeights, RunningSumsGiveTheTabledFloats)
 
 TEST_F(Simulation, FlatMeshGivesAnExactlyZeroHeightMap)
 {
-    water.setHeightMapHeight(17, 18, 3.0f);
+    water.mesh()(3, 4).height = 3.0f;
+    water.interpolate();
+    water.mesh()(3, 4).height = 0.0f;
     water.interpolate();
     for (int x = 0; x < 400; ++x)
         for (int y = 0; y < 400; ++y)
@@ -163,7 +165,6 @@ TEST_F(Simulation, StepLeavesTheInterpolationOfTheMeshInEveryPath)
          [](WaterModel &water, int round) { water.mesh()(40, 80).height = -10.0f * static_cast<float>(round + 1); }},
         {"a write to node column 80 alone", false,
          [](WaterModel &water, int round) { water.mesh()(80, 40).height = -10.0f * static_cast<float>(round + 1); }},
-        {"a write to the height map", false, [](WaterModel &water, int round) { water.setHeightMapHeight(17, 18 + round, 3.0f); }},
         {"negative zeros", false,
          [](WaterModel &water, int round) {
              for (int i = 0; i <= 80; ++i)
@@ -197,28 +198,6 @@ TEST_F(Simulation, StepLeavesTheInterpolationOfTheMeshInEveryPath)
                         << x << "," << y;
         }
     }
-}
-
-// Reading the height map leaves its reuse on, however it is reached: calm steps after reads build nothing. A
-// write tells the model, and the next step builds the map over it, once.
-TEST_F(Simulation, ReadsKeepTheHeightMapsReuseAndAWriteIsBuiltOverByTheNextStep)
-{
-    water.simulateMesh();
-    const std::uint64_t built = water.heightMapBuilds();
-    EXPECT_GE(built, 1u);
-    for (int round = 0; round < 3; ++round) {
-        WaterModel &reader = water;
-        EXPECT_EQ(reader.heightMap()(17, 18).height, 0.0f);
-        water.simulateMesh();
-        EXPECT_EQ(water.heightMapBuilds(), built) << "round " << round;
-    }
-    water.setHeightMapHeight(17, 18, 3.0f);
-    EXPECT_EQ(water.heightMap()(17, 18).height, 3.0f);
-    water.simulateMesh();
-    EXPECT_EQ(water.heightMapBuilds(), built + 1);
-    EXPECT_EQ(water.heightMap()(17, 18).height, 0.0f);
-    water.simulateMesh();
-    EXPECT_EQ(water.heightMapBuilds(), built + 1);
 }
 
 TEST_F(Simulation, SmallVelocityClearsAnEarlierMark)

@@ -1,4 +1,4 @@
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,13 +45,12 @@ void appendEscape(std::string &text, const char *format, unsigned value)
     text += escape;
 }
 
-} // namespace
-
-std::string quotedWord(std::string_view word)
+// The word quoted, cut after limit characters.
+std::string quoted(std::string_view word, std::size_t limit)
 {
     std::string text = "\"";
     std::size_t at = 0;
-    for (int shown = 0; at < word.size() && shown < kQuotedWordLimit; ++shown) {
+    for (std::size_t shown = 0; at < word.size() && shown < limit; ++shown) {
         const char c = word[at];
         const std::size_t length = sequenceLength(word, at);
         if (c == '\t') {
@@ -77,6 +76,18 @@ std::string quotedWord(std::string_view word)
     if (at < word.size())
         text += "...";
     return text;
+}
+
+} // namespace
+
+std::string quotedWord(std::string_view word)
+{
+    return quoted(word, kQuotedWordLimit);
+}
+
+std::string quotedText(std::string_view text)
+{
+    return quoted(text, text.size());
 }
 
 } // namespace waves

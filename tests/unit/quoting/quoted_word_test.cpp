@@ -1,4 +1,4 @@
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/view_raster.h"
+#include "replay/view_raster.h"
 
 #include <cmath>
 
@@ -48,12 +48,6 @@ void ViewRaster::paint(std::span<const FramePoint> points)
         rgb[1] = storedChannel(point.green);
         rgb[2] = storedChannel(point.blue);
     }
-}
-
-ViewPixel ViewRaster::pixel(int x, int y) const
-{
-    const std::uint8_t *rgb = &m_rgb[static_cast<std::size_t>(y) * kRowBytes + static_cast<std::size_t>(x) * 3];
-    return {rgb[0], rgb[1], rgb[2]};
 }
 
 } // namespace waves

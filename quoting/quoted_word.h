@@ -13,4 +13,8 @@ inline constexpr int kQuotedWordLimit = 80;
 /// that the text shown is one line and says exactly which bytes the word holds.
 std::string quotedWord(std::string_view word);
 
+/// Another's words as messages show them (a toolkit's, a decoder's): quoted and escaped as quotedWord does, but
+/// whole, however long.
+std::string quotedText(std::string_view text);
+
 } // namespace waves

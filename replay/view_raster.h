@@ -1,21 +1,13 @@
 #pragma once
 
 #include "render/frame_point.h"
+#include "sim/grid_sizes.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace waves {
-
-/// One pixel of the view as the window's buffer stores it, 8 bits a channel.
-struct ViewPixel {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-
-    bool operator==(const ViewPixel &) const = default;
-};
 
 /// A colour argument as the buffer stores it: clamped to 0..1, times 255, rounded to the nearest integer with
 /// halves going up (127.5 gives 128).
@@ -35,8 +27,6 @@ public:
     /// Stores each point's colour at its pixel; a point that names no pixel of the view changes nothing.
     void paint(std::span<const FramePoint> points);
 
-    /// The pixel at column x, row y, both 0..399.
-    ViewPixel pixel(int x, int y) const;
     /// Red, green and blue bytes of every pixel, row after row from the top, kRowBytes to a row.
     const std::vector<std::uint8_t> &rgbRows() const { return m_rgb; }
 
