@@ -3,12 +3,13 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/little_endian.h"
 #include "picture/picture_loader.h"
-#include "picture/picture_signatures.h"
+#include "picture/picture_formats.h"
 #include "quoting/quoted_word.h"
 
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace waves {
 
@@ -17,6 +18,16 @@ namespace {
 std::string number(std::uint64_t value)
 {
     return std::to_string(value);
+}
+
+// Why the bitmap is refused, on its way out of the checks to bitmapStructureFault.
+struct Refusal {
+    std::string reason;
+};
+
+[[noreturn]] void refuse(std::string reason)
+{
+    throw Refusal{std::move(reason)};
 }
 
 // What the headers claim, in the form the checks need.
@@ -37,7 +48,7 @@ struct BitmapLayout {
 
 // What a picture of another format is, and one way to make the picture this program takes out of it: 400 x 400
 // pixels, filled by scaling and cutting, in 24-bit colour, in the BMP version the decoder reads.
-std::string foreignFormatAdvice(const std::string &name, const ForeignPictureFormat &format)
+std::string foreignFormatAdvice(const std::string &name, const PictureFormat &format)
 {
     // A format that can hold several pictures is converted from its first, or each one becomes a file of its own.
     const std::string source = quotedWord(format.mayHoldFrames ? name + "[0]" : name);
@@ -51,29 +62,30 @@ void checkSignature(const std::string &name, std::span<const std::uint8_t> bytes
 {
     if (bytes.empty())
         throw PictureError(name, "the file is empty");
-    if (const std::optional<ForeignPictureFormat> format = recogniseForeignPicture(bytes))
+    const PictureFormat *format = recognisePicture(bytes);
+    if (format && format != &bitmapFormat())
         throw PictureError(name, foreignFormatAdvice(name, *format));
-    if (bytes.size() < 2 || bytes[bmp_field::kType] != 'B' || bytes[bmp_field::kType + 1] != 'M')
+    if (!format)
         throw PictureError(name, "not a BMP picture (it does not begin with \"BM\")");
 }
 
 // The size of the info header: one the decoder reads, held whole by the file.
-std::uint32_t infoHeaderSize(const std::string &name, std::span<const std::uint8_t> bytes)
+std::uint32_t infoHeaderSize(std::span<const std::uint8_t> bytes)
 {
     const std::string endsInside = "the file ends inside its header (" + number(bytes.size()) + " bytes)";
     if (bytes.size() < bmp_field::kHeaderSize + 4)
-        throw PictureError(name, endsInside);
+        refuse(endsInside);
     const std::uint32_t headerSize = readLittleEndian32(bytes, bmp_field::kHeaderSize);
     if (std::find(std::begin(kBmpKnownHeaderBytes), std::end(kBmpKnownHeaderBytes), headerSize) ==
         std::end(kBmpKnownHeaderBytes))
-        throw PictureError(name, "its info header has an unknown size of " + number(headerSize) + " bytes");
+        refuse("its info header has an unknown size of " + number(headerSize) + " bytes");
     if (bytes.size() < bmp_field::kFileHeaderEnd + headerSize)
-        throw PictureError(name, endsInside);
+        refuse(endsInside);
     return headerSize;
 }
 
 // What the 12-byte core header claims: sizes that cannot be negative, no compression, 3-byte palette entries.
-BitmapLayout readCoreHeader(const std::string &name, std::span<const std::uint8_t> bytes)
+BitmapLayout readCoreHeader(std::span<const std::uint8_t> bytes)
 {
     BitmapLayout layout;
     layout.width = readLittleEndian16(bytes, bmp_core_field::kWidth);
@@ -82,13 +94,13 @@ BitmapLayout readCoreHeader(const std::string &name, std::span<const std::uint8_
     layout.bitCount = readLittleEndian16(bytes, bmp_core_field::kBitCount);
     layout.paletteEntryBytes = kBmpCorePaletteEntryBytes;
     if (layout.width == 0 || layout.height == 0)
-        throw PictureError(name, "it claims " + number(layout.width) + " x " + number(layout.height) + " pixels");
+        refuse("it claims " + number(layout.width) + " x " + number(layout.height) + " pixels");
     return layout;
 }
 
 // What the 40-byte info header, or a later one that extends it, claims; a negative height stores the rows top
 // first.
-BitmapLayout readInfoHeader(const std::string &name, std::span<const std::uint8_t> bytes)
+BitmapLayout readInfoHeader(std::span<const std::uint8_t> bytes)
 {
     BitmapLayout layout;
     const auto width = static_cast<std::int32_t>(readLittleEndian32(bytes, bmp_field::kWidth));
@@ -98,8 +110,8 @@ BitmapLayout readInfoHeader(const std::string &name, std::span<const std::uint8_
     layout.compression = readLittleEndian32(bytes, bmp_field::kCompression);
     layout.coloursUsed = readLittleEndian32(bytes, bmp_field::kColoursUsed);
     if (width <= 0 || height == 0 || height == INT_MIN)
-        throw PictureError(name, "it claims a width of " + std::to_string(width) + " and a height of " +
-                                     std::to_string(height) + " pixels");
+        refuse("it claims a width of " + std::to_string(width) + " and a height of " +
+               std::to_string(height) + " pixels");
     layout.width = static_cast<std::uint64_t>(width);
     layout.topDown = height < 0;
     layout.height = layout.topDown ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(height))
@@ -108,11 +120,11 @@ BitmapLayout readInfoHeader(const std::string &name, std::span<const std::uint8_
 }
 
 // What the headers claim, from either kind of info header.
-BitmapLayout readHeaders(const std::string &name, std::span<const std::uint8_t> bytes)
+BitmapLayout readHeaders(std::span<const std::uint8_t> bytes)
 {
-    const std::uint32_t headerSize = infoHeaderSize(name, bytes);
+    const std::uint32_t headerSize = infoHeaderSize(bytes);
     BitmapLayout layout =
-        headerSize == kBmpCoreHeaderBytes ? readCoreHeader(name, bytes) : readInfoHeader(name, bytes);
+        headerSize == kBmpCoreHeaderBytes ? readCoreHeader(bytes) : readInfoHeader(bytes);
     layout.pixelOffset = readLittleEndian32(bytes, bmp_field::kPixelOffset);
     layout.headersEnd = bmp_field::kFileHeaderEnd + headerSize;
     if (headerSize == kBmpInfoHeaderBytes && layout.compression == kBmpBitfields)
@@ -121,52 +133,52 @@ BitmapLayout readHeaders(const std::string &name, std::span<const std::uint8_t> 
 }
 
 // One plane, a bit count and a compression that the decoder reads, and that go together.
-void checkPixelFormat(const std::string &name, const BitmapLayout &layout)
+void checkPixelFormat(const BitmapLayout &layout)
 {
     if (layout.planes != 1)
-        throw PictureError(name, "it claims " + number(layout.planes) + " colour planes instead of 1");
+        refuse("it claims " + number(layout.planes) + " colour planes instead of 1");
     const std::uint32_t bitCount = layout.bitCount;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        throw PictureError(name, "its bit count " + number(bitCount) + " is none of 1, 4, 8, 16, 24 and 32");
+        refuse("its bit count " + number(bitCount) + " is none of 1, 4, 8, 16, 24 and 32");
     const std::uint32_t compression = layout.compression;
     if (compression > kBmpBitfields)
-        throw PictureError(name, "its compression " + number(compression) + " is not one this program reads");
+        refuse("its compression " + number(compression) + " is not one this program reads");
     if ((compression == kBmpRle8 && bitCount != 8) || (compression == kBmpRle4 && bitCount != 4) ||
         (compression == kBmpBitfields && bitCount != 16 && bitCount != 32))
-        throw PictureError(name, "its compression " + number(compression) + " does not go with " +
-                                     number(bitCount) + " bits a pixel");
+        refuse("its compression " + number(compression) + " does not go with " +
+               number(bitCount) + " bits a pixel");
     if (layout.runLength() && layout.topDown)
-        throw PictureError(name, "its run-length rows are stored top-down, which that compression does not allow");
+        refuse("its run-length rows are stored top-down, which that compression does not allow");
 }
 
 // Where the headers, any colour masks and the palette end; the file holds all of them.
-std::uint64_t colourTablesEnd(const std::string &name, const BitmapLayout &layout, std::uint64_t fileBytes)
+std::uint64_t colourTablesEnd(const BitmapLayout &layout, std::uint64_t fileBytes)
 {
     if (layout.headersEnd > fileBytes)
-        throw PictureError(name, "the file ends inside its colour masks");
+        refuse("the file ends inside its colour masks");
     if (layout.bitCount > 8)
         return layout.headersEnd;
     const std::uint64_t indexable = std::uint64_t{1} << layout.bitCount;
     if (layout.coloursUsed > indexable)
-        throw PictureError(name, "it claims " + number(layout.coloursUsed) + " palette colours, but " +
-                                     number(layout.bitCount) + "-bit pixels can pick only " + number(indexable));
+        refuse("it claims " + number(layout.coloursUsed) + " palette colours, but " +
+               number(layout.bitCount) + "-bit pixels can pick only " + number(indexable));
     const std::uint64_t colours = layout.coloursUsed == 0 ? indexable : layout.coloursUsed;
     const std::uint64_t paletteEnd = layout.headersEnd + colours * layout.paletteEntryBytes;
     if (paletteEnd > fileBytes)
-        throw PictureError(name, "the file ends inside its palette of " + number(colours) + " colours");
+        refuse("the file ends inside its palette of " + number(colours) + " colours");
     return paletteEnd;
 }
 
 // The pixel data begins inside the file, after the headers and the palette.
-void checkPixelOffset(const std::string &name, const BitmapLayout &layout, std::uint64_t paletteEnd,
+void checkPixelOffset(const BitmapLayout &layout, std::uint64_t paletteEnd,
                       std::uint64_t fileBytes)
 {
     if (layout.pixelOffset > fileBytes)
-        throw PictureError(name, "its pixel data would begin at byte " + number(layout.pixelOffset) +
-                                     ", past the end of the " + number(fileBytes) + "-byte file");
+        refuse("its pixel data would begin at byte " + number(layout.pixelOffset) +
+               ", past the end of the " + number(fileBytes) + "-byte file");
     if (layout.pixelOffset < paletteEnd)
-        throw PictureError(name, "its pixel data would begin at byte " + number(layout.pixelOffset) +
-                                     ", inside the headers and palette that end at byte " + number(paletteEnd));
+        refuse("its pixel data would begin at byte " + number(layout.pixelOffset) +
+               ", inside the headers and palette that end at byte " + number(paletteEnd));
 }
 
 // Run-length data must set every pixel exactly once, row by row: the decoder leaves any pixel it is not
@@ -217,31 +229,43 @@ std::optional<std::string> runLengthFault(std::span<const std::uint8_t> data, co
 }
 
 // Every pixel comes from the file: every run of run-length data, every row of uncompressed data.
-void checkPixelData(const std::string &name, const BitmapLayout &layout, std::span<const std::uint8_t> data)
+void checkPixelData(const BitmapLayout &layout, std::span<const std::uint8_t> data)
 {
     if (layout.runLength()) {
         if (const std::optional<std::string> fault = runLengthFault(data, layout))
-            throw PictureError(name, *fault);
+            refuse(*fault);
         return;
     }
     const std::uint64_t stride = bmpRowBytes(layout.width, layout.bitCount);
     if (stride * layout.height > data.size())
-        throw PictureError(name, "its pixel data ends early: " + number(layout.height) + " rows take " +
-                                     number(stride * layout.height) + " bytes from byte " +
-                                     number(layout.pixelOffset) + " but the file holds " + number(data.size()));
+        refuse("its pixel data ends early: " + number(layout.height) + " rows take " +
+               number(stride * layout.height) + " bytes from byte " +
+               number(layout.pixelOffset) + " but the file holds " + number(data.size()));
 }
 
 } // namespace
 
+std::optional<std::string> bitmapStructureFault(std::span<const std::uint8_t> bytes)
+{
+    try {
+        const BitmapLayout layout = readHeaders(bytes);
+        if (const std::optional<std::string> fault = claimedSizeFault(layout.width, layout.height))
+            return fault;
+        checkPixelFormat(layout);
+        const std::uint64_t paletteEnd = colourTablesEnd(layout, bytes.size());
+        checkPixelOffset(layout, paletteEnd, bytes.size());
+        checkPixelData(layout, bytes.subspan(layout.pixelOffset));
+    } catch (const Refusal &refusal) {
+        return refusal.reason;
+    }
+    return std::nullopt;
+}
+
 void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes)
 {
     checkSignature(name, bytes);
-    const BitmapLayout layout = readHeaders(name, bytes);
-    checkClaimedSize(name, layout.width, layout.height);
-    checkPixelFormat(name, layout);
-    const std::uint64_t paletteEnd = colourTablesEnd(name, layout, bytes.size());
-    checkPixelOffset(name, layout, paletteEnd, bytes.size());
-    checkPixelData(name, layout, bytes.subspan(layout.pixelOffset));
+    if (const std::optional<std::string> fault = bitmapStructureFault(bytes))
+        throw PictureError(name, *fault);
 }
 
 } // namespace waves

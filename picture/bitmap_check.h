@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,5 +11,9 @@ namespace waves {
 /// the decoder does not make, or makes without saying why. Everything the headers claim must be present in the
 /// file and every pixel must come from it. name is the file named in the message.
 void checkBitmap(const std::string &name, std::span<const std::uint8_t> bytes);
+
+/// The same checks but for the signature, of bytes that begin as a bitmap does: the reason, or nullopt when the
+/// decoder may be given them.
+std::optional<std::string> bitmapStructureFault(std::span<const std::uint8_t> bytes);
 
 } // namespace waves

@@ -3,7 +3,6 @@
 #include "picture/bitmap_check.h"
 #include "picture/decoder_messages.h"
 #include "picture/picture_loader.h"
-#include "picture/stream_checks.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
 namespace waves {
 
@@ -21,7 +19,7 @@ namespace {
 // may take: the format is the one the signature named, and no other decoder ever sees the file.
 class MemoryReader {
 public:
-    MemoryReader(std::span<const std::uint8_t> bytes, const char *format)
+    MemoryReader(std::span<const std::uint8_t> bytes, const QByteArray &format)
         : m_data(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())))
     {
         m_buffer.setData(m_data);
@@ -85,6 +83,20 @@ QImage opaqueOverBlack(const QImage &image)
     return straight.convertToFormat(QImage::Format_RGB32);
 }
 
+// The reader set to decode whole blocks of reduction x reduction pixels, the largest reduction that leaves the
+// view a picture pixel for each of its own; the few rows and columns at the bottom and right that fill no whole
+// block are left out, so that no other scaling follows.
+void decodeReduced(QImageReader &reader, const QSize &stored)
+{
+    const int reduction = jpegReduction(stored);
+    if (reduction > 1) {
+        // Whole blocks only: QSize's own division would round a half block up.
+        const QSize whole(stored.width() / reduction, stored.height() / reduction);
+        reader.setClipRect(QRect(QPoint(0, 0), whole * reduction));
+        reader.setScaledSize(whole);
+    }
+}
+
 void checkDecodedSize(const std::string &name, const QSize &size)
 {
     if (size.width() <= 0 || size.height() <= 0)
@@ -106,31 +118,21 @@ QImage decodeBitmapImage(const std::string &name, std::span<const std::uint8_t> 
     return image;
 }
 
-QImage decodeForeignImage(const std::string &name, std::span<const std::uint8_t> bytes, const ForeignPictureFormat &format)
+QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t> bytes, const PictureFormat &format)
 {
-    const std::string formatName = format.name;
-    if (!QImageReader::supportedImageFormats().contains(QByteArray(format.qtFormat)))
+    const QByteArray qtFormat(format.qtFormat.data(), static_cast<qsizetype>(format.qtFormat.size()));
+    if (!QImageReader::supportedImageFormats().contains(qtFormat)) {
+        const std::string formatName(format.name);
         throw PictureError(name, "it is a " + formatName + " picture, and the Qt image format plugin that reads " +
                                      formatName + " is not installed (Debian's qt6-image-formats-plugins has it)");
-    const std::string_view qtFormat = format.qtFormat;
-    const bool isJpeg = qtFormat == "jpeg";
-    std::optional<std::string> fault;
-    if (isJpeg)
-        fault = jpegStructureFault(bytes);
-    else if (qtFormat == "png")
-        fault = pngStructureFault(bytes);
-    else if (qtFormat == "gif")
-        fault = gifStructureFault(bytes);
-    else if (qtFormat == "tiff")
-        fault = tiffStructureFault(bytes);
-    if (fault)
-        throw PictureError(name, *fault);
-    // The decoder makes the whole logical screen, however small the frames on it.
-    if (qtFormat == "gif")
-        checkDecodedSize(name, QSize(bytes[6] | bytes[7] << 8, bytes[8] | bytes[9] << 8));
+    }
+    if (format.structureFault) {
+        if (const std::optional<std::string> fault = format.structureFault(bytes))
+            throw PictureError(name, *fault);
+    }
 
     const DecoderMessages messages;
-    MemoryReader memory(bytes, format.qtFormat);
+    MemoryReader memory(bytes, qtFormat);
     QImageReader &reader = memory.reader();
     // Upright as the camera was held: the reader turns the picture after decoding it.
     reader.setAutoTransform(true);
@@ -139,23 +141,16 @@ QImage decodeForeignImage(const std::string &name, std::span<const std::uint8_t>
     const QSize stored = reader.size();
     if (stored.isValid()) {
         checkDecodedSize(name, stored);
-        if (isJpeg) {
-            // The decoder reduces whole blocks of reduction x reduction pixels; the few rows and columns at the
-            // bottom and right that fill no whole block are left out, so that no other scaling follows.
-            const int reduction = jpegReduction(stored);
-            if (reduction > 1) {
-                // Whole blocks only: QSize's own division would round a half block up.
-                const QSize whole(stored.width() / reduction, stored.height() / reduction);
-                reader.setClipRect(QRect(QPoint(0, 0), whole * reduction));
-                reader.setScaledSize(whole);
-            }
-        }
+        if (format.decodesReduced)
+            decodeReduced(reader, stored);
     }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw PictureError(name, decodeFailure(reader, messages));
     checkDecodedSize(name, image.size());
-    return opaqueOverBlack(image);
+    // A bitmap's colours are taken as they stand, as start-up takes them, so that a 400 x 400 bitmap gives the
+    // same planes either way.
+    return format.transparencyOverBlack ? opaqueOverBlack(image) : image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace waves

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/picture_signatures.h"
+#include "picture/picture_formats.h"
 
 #include <QImage>
 
@@ -14,13 +14,14 @@ namespace waves {
 /// format the reader gives. Throws PictureError naming name and the reason.
 QImage decodeBitmapImage(const std::string &name, std::span<const std::uint8_t> bytes);
 
-/// A picture of another format decoded by Qt's reader for it, in Format_RGB32: its first frame or page, turned
-/// upright as its orientation tag says, transparent parts shown over black. A JPEG is decoded reduced by the
-/// largest of 2, 4 and 8 that still leaves it 400 pixels or more on its shorter side, if any does, without the
-/// last rows and columns (fewer than the reduction) that make no whole block of it. Nothing the decoders say
-/// reaches standard error. Throws PictureError naming name and the reason when
-/// Qt has no reader for the format, the file is cut short, it claims more pixels than a picture may have, or its
-/// pixels cannot be decoded.
-QImage decodeForeignImage(const std::string &name, std::span<const std::uint8_t> bytes, const ForeignPictureFormat &format);
+/// A picture of any format the programs read decoded by Qt's reader for it, in a 32-bit format (0xAARRGGBB words,
+/// the alpha byte not to be read): its first frame or page, turned upright as its orientation tag says,
+/// transparent parts shown over black where the format says so. A format that decodes reduced is decoded reduced
+/// by the largest of 2, 4 and 8 that still leaves it 400 pixels or more on its shorter side, if any does, without
+/// the last rows and columns (fewer than the reduction) that make no whole block of it. Nothing the decoders say
+/// reaches standard error. Throws PictureError naming name and the reason when Qt has no reader for the format,
+/// the format's structure check refuses it, it claims more pixels than a picture may have, or its pixels cannot be
+/// decoded.
+QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t> bytes, const PictureFormat &format);
 
 } // namespace waves

@@ -2,7 +2,7 @@
 
 #include "picture/cover_scaling.h"
 #include "picture/picture_decoding.h"
-#include "picture/picture_signatures.h"
+#include "picture/picture_formats.h"
 #include "quoting/quoted_word.h"
 #include "streams/whole_file.h"
 
@@ -97,13 +97,20 @@ PictureError::PictureError(const std::string &path, const std::string &reason)
 {
 }
 
-void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height)
+std::optional<std::string> claimedSizeFault(std::uint64_t width, std::uint64_t height)
 {
     const std::string claimed = "it claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width > kMaxPictureSide || height > kMaxPictureSide)
-        throw PictureError(name, claimed + ", more than " + std::to_string(kMaxPictureSide) + " on a side");
+        return claimed + ", more than " + std::to_string(kMaxPictureSide) + " on a side";
     if (width * height * 4 > static_cast<std::uint64_t>(kMaxPictureMiB) * kBytesPerMiB)
-        throw PictureError(name, claimed + ", more than the " + std::to_string(kMaxPictureMiB) + " MiB a picture may take");
+        return claimed + ", more than the " + std::to_string(kMaxPictureMiB) + " MiB a picture may take";
+    return std::nullopt;
+}
+
+void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height)
+{
+    if (const std::optional<std::string> fault = claimedSizeFault(width, height))
+        throw PictureError(name, *fault);
 }
 
 PictureSurface decodePicture(const std::string &name, std::span<const std::uint8_t> bytes)
@@ -129,14 +136,11 @@ PictureSurface decodeOpenedPicture(const std::string &name, std::span<const std:
 {
     if (bytes.empty())
         throw PictureError(name, "the file is empty");
-    const std::optional<ForeignPictureFormat> format = recogniseForeignPicture(bytes);
-    if (!format && (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M'))
-        throw PictureError(name, "it is no picture this program reads: it reads BMP, PNG, JPEG, GIF, WebP and TIFF "
-                                 "pictures, and the file begins as none of them does");
-    // A bitmap's colours are taken as they stand, as start-up takes them, so that a 400 x 400 bitmap gives the
-    // same planes either way.
-    const QImage image = format ? decodeForeignImage(name, bytes, *format)
-                                : decodeBitmapImage(name, bytes).convertToFormat(QImage::Format_ARGB32);
+    const PictureFormat *format = recognisePicture(bytes);
+    if (!format)
+        throw PictureError(name, "it is no picture this program reads: it reads " + pictureFormatNames() +
+                                     " pictures, and the file begins as none of them does");
+    const QImage image = decodePictureImage(name, bytes, *format);
     return fitView({reinterpret_cast<const std::uint32_t *>(image.constBits()),
                     static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t), image.width(),
                     image.height()},

@@ -4,6 +4,7 @@
 #include "render/image_planes.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -28,8 +29,11 @@ inline constexpr int kMaxPictureMiB = 256;
 /// Bytes in a MiB, the unit of kMaxPictureMiB.
 inline constexpr std::uint64_t kBytesPerMiB = 1024 * 1024;
 
-/// Throws a PictureError when a picture claims a side of more than kMaxPictureSide pixels, or more pixels than
-/// kMaxPictureMiB holds at 4 bytes a pixel.
+/// Why a picture claiming width x height pixels is refused: a side of more than kMaxPictureSide pixels, or more
+/// pixels than kMaxPictureMiB holds at 4 bytes a pixel; nullopt when it may be decoded.
+std::optional<std::string> claimedSizeFault(std::uint64_t width, std::uint64_t height);
+
+/// Throws a PictureError naming name and the reason claimedSizeFault gives, if any.
 void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height);
 
 /// Reads the bitmap file at path and draws it at the top-left of a black 400 x 400 surface:

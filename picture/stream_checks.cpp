@@ -1,7 +1,10 @@
 #include "picture/stream_checks.h"
 
+#include "picture/picture_loader.h"
+
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 
 namespace waves {
 
@@ -33,23 +36,10 @@ std::size_t endOfCompressedPixels(std::span<const std::uint8_t> bytes, std::size
 
 const std::string kCutShort = "the file is cut short: ";
 
-// PNG's check sum of the chunk's type and data.
-std::uint32_t crc32(std::span<const std::uint8_t> bytes)
+// PNG's check sum of the chunk's type and data: zlib's CRC-32.
+std::uint32_t checkSum(std::span<const std::uint8_t> bytes)
 {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> entries{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int bit = 0; bit < 8; ++bit)
-                c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    std::uint32_t crc = 0xffffffffu;
-    for (std::uint8_t byte : bytes)
-        crc = table[(crc ^ byte) & 0xffu] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
+    return static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 } // namespace
@@ -115,7 +105,7 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
         }
         // Critical chunks, named with a capital first, are what the picture is made of.
         const bool critical = type[0] >= 'A' && type[0] <= 'Z';
-        if (critical && crc32(bytes.subspan(at + 4, length + 4)) != bigEndian32(at + 8 + length))
+        if (critical && checkSum(bytes.subspan(at + 4, length + 4)) != bigEndian32(at + 8 + length))
             return "its data is damaged: the check sum of its " + type + " chunk does not match";
         if (type == "IEND")
             return std::nullopt;
@@ -124,7 +114,50 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
     return kCutShort + "it ends before its end chunk";
 }
 
-std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> bytes)
+namespace {
+
+// A TIFF file's numbers, in the byte order its header names.
+class TiffReader {
+public:
+    explicit TiffReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes), m_little(bytes[0] == 'I') {}
+
+    /// The unsigned number of size bytes (1 to 4) at byte at, which must lie in the file.
+    std::uint32_t read(std::size_t at, int size) const
+    {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size; ++i) {
+            const std::uint32_t byte = m_bytes[at + static_cast<std::size_t>(i)];
+            value |= m_little ? byte << (8 * i) : byte << (8 * (size - 1 - i));
+        }
+        return value;
+    }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    bool m_little;
+};
+
+// The values of a directory entry of SHORT or LONG numbers: in the entry itself when they fit in 4 bytes.
+struct TiffValues {
+    std::size_t at = 0;
+    std::size_t count = 0;
+    int size = 0;
+};
+
+// What the first directory says of the pixels: the picture's size and where its strips or tiles lie.
+struct TiffPixels {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    TiffValues offsets;
+    TiffValues lengths;
+};
+
+constexpr std::size_t kTiffEntryBytes = 12;
+
+// The entries of the first directory, which lies whole in the file, at byte directory; the reason when the values
+// of an entry that matters lie past the end of the file.
+std::optional<std::string> readTiffDirectory(std::span<const std::uint8_t> bytes, const TiffReader &tiff,
+                                             std::size_t directory, TiffPixels &pixels)
 {
     constexpr std::uint16_t kWidthTag = 256;
     constexpr std::uint16_t kHeightTag = 257;
@@ -134,59 +167,53 @@ std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> byte
     constexpr std::uint16_t kTileBytesTag = 325;
     constexpr std::uint16_t kShort = 3;
     constexpr std::uint16_t kLong = 4;
-    constexpr std::size_t kEntryBytes = 12;
-    const bool little = bytes[0] == 'I';
-    const auto read = [&](std::size_t at, int size) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < size; ++i) {
-            const std::uint32_t byte = bytes[at + static_cast<std::size_t>(i)];
-            value |= little ? byte << (8 * i) : byte << (8 * (size - 1 - i));
-        }
-        return value;
-    };
-    if (bytes.size() < 8)
-        return kCutShort + "it ends inside its header";
-    const std::size_t directory = read(4, 4);
-    if (directory + 2 > bytes.size())
-        return kCutShort + "its first directory would lie at byte " + std::to_string(directory) + ", past its end";
-    const std::size_t entries = read(directory, 2);
-    if (directory + 2 + entries * kEntryBytes > bytes.size())
-        return kCutShort + "it ends inside its first directory";
-
-    // The values of an entry of SHORT or LONG numbers: in the entry itself when they fit in 4 bytes.
-    struct Values {
-        std::size_t at = 0;
-        std::size_t count = 0;
-        int size = 0;
-    };
-    Values offsets, lengths;
-    std::uint32_t width = 1, height = 1;
+    const std::size_t entries = tiff.read(directory, 2);
     for (std::size_t i = 0; i < entries; ++i) {
-        const std::size_t entry = directory + 2 + i * kEntryBytes;
-        const std::uint16_t tag = static_cast<std::uint16_t>(read(entry, 2));
-        const std::uint16_t type = static_cast<std::uint16_t>(read(entry + 2, 2));
+        const std::size_t entry = directory + 2 + i * kTiffEntryBytes;
+        const auto tag = static_cast<std::uint16_t>(tiff.read(entry, 2));
+        const auto type = static_cast<std::uint16_t>(tiff.read(entry + 2, 2));
         if (type != kShort && type != kLong)
             continue;
         const int size = type == kShort ? 2 : 4;
-        const std::size_t count = read(entry + 4, 4);
-        const std::size_t at = count * static_cast<std::size_t>(size) <= 4 ? entry + 8 : read(entry + 8, 4);
+        const std::size_t count = tiff.read(entry + 4, 4);
+        const std::size_t at = count * static_cast<std::size_t>(size) <= 4 ? entry + 8 : tiff.read(entry + 8, 4);
         if (count > bytes.size() || at + count * static_cast<std::size_t>(size) > bytes.size())
             return kCutShort + "it ends inside the values of its tag " + std::to_string(tag);
-        const Values values{at, count, size};
+        const TiffValues values{at, count, size};
         if (tag == kWidthTag)
-            width = read(at, size);
+            pixels.width = tiff.read(at, size);
         else if (tag == kHeightTag)
-            height = read(at, size);
+            pixels.height = tiff.read(at, size);
         else if (tag == kStripOffsetsTag || tag == kTileOffsetsTag)
-            offsets = values;
+            pixels.offsets = values;
         else if (tag == kStripBytesTag || tag == kTileBytesTag)
-            lengths = values;
+            pixels.lengths = values;
     }
-    if (width == 0 || height == 0)
-        return "it has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 8)
+        return kCutShort + "it ends inside its header";
+    const TiffReader tiff(bytes);
+    const std::size_t directory = tiff.read(4, 4);
+    if (directory + 2 > bytes.size())
+        return kCutShort + "its first directory would lie at byte " + std::to_string(directory) + ", past its end";
+    if (directory + 2 + tiff.read(directory, 2) * kTiffEntryBytes > bytes.size())
+        return kCutShort + "it ends inside its first directory";
+    TiffPixels pixels;
+    if (std::optional<std::string> fault = readTiffDirectory(bytes, tiff, directory, pixels))
+        return fault;
+    if (pixels.width == 0 || pixels.height == 0)
+        return "it has no pixels (" + std::to_string(pixels.width) + " x " + std::to_string(pixels.height) + ")";
+    const TiffValues &offsets = pixels.offsets;
+    const TiffValues &lengths = pixels.lengths;
     for (std::size_t k = 0; k < std::min(offsets.count, lengths.count); ++k) {
-        const std::uint64_t start = read(offsets.at + k * static_cast<std::size_t>(offsets.size), offsets.size);
-        const std::uint64_t length = read(lengths.at + k * static_cast<std::size_t>(lengths.size), lengths.size);
+        const std::uint64_t start = tiff.read(offsets.at + k * static_cast<std::size_t>(offsets.size), offsets.size);
+        const std::uint64_t length = tiff.read(lengths.at + k * static_cast<std::size_t>(lengths.size), lengths.size);
         if (start + length > bytes.size())
             return kCutShort + "its pixels run to byte " + std::to_string(start + length) + " of a " +
                    std::to_string(bytes.size()) + "-byte file";
@@ -218,6 +245,13 @@ std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes
 
     if (bytes.size() < kScreenEnd)
         return kCutShort + "it ends inside its header";
+    // The decoder makes the whole logical screen, however small the frames on it.
+    const std::uint32_t screenWidth = bytes[6] | bytes[7] << 8;
+    const std::uint32_t screenHeight = bytes[8] | bytes[9] << 8;
+    if (screenWidth == 0 || screenHeight == 0)
+        return "it has no pixels (" + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ")";
+    if (std::optional<std::string> fault = claimedSizeFault(screenWidth, screenHeight))
+        return fault;
     std::size_t at = kScreenEnd + colourTableBytes(bytes[10]);
     while (at < bytes.size()) {
         const std::uint8_t block = bytes[at];
@@ -241,6 +275,20 @@ std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes
         return std::nullopt;
     }
     return kCutShort + "it ends before its first picture";
+}
+
+std::optional<std::string> webpStructureFault(std::span<const std::uint8_t> bytes)
+{
+    // The RIFF header: "RIFF", the length of what follows it, "WEBP".
+    constexpr std::size_t kHeaderBytes = 12;
+    if (bytes.size() < kHeaderBytes)
+        return kCutShort + "it ends inside its header";
+    const std::uint64_t length = static_cast<std::uint64_t>(bytes[4]) | static_cast<std::uint64_t>(bytes[5]) << 8 |
+                                 static_cast<std::uint64_t>(bytes[6]) << 16 | static_cast<std::uint64_t>(bytes[7]) << 24;
+    if (length + 8 > bytes.size())
+        return kCutShort + "it holds " + std::to_string(bytes.size()) + " of the " + std::to_string(length + 8) +
+               " bytes its header claims";
+    return std::nullopt;
 }
 
 } // namespace waves

@@ -27,4 +27,8 @@ std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> byte
 /// what a cut-short file lacks as transparent and calls that success.
 std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes);
 
+/// Why WebP data does not hold all that its header claims: the file is cut short; nullopt otherwise. The WebP
+/// decoder says only that it failed.
+std::optional<std::string> webpStructureFault(std::span<const std::uint8_t> bytes);
+
 } // namespace waves

@@ -142,7 +142,7 @@ std::vector<CorpusEntry> openedCorpus()
         refused("opened-cut-short.gif", cut(encodeGif(animation()), 0.2), "the file is cut short: it ends inside its first picture's pixels"),
         refused("opened-claims-30000x30000.gif", encodeGif(screenBomb), "it claims 30000 x 30000 pixels, more than 16384 on a side"),
         refused("opened-no-screen.gif", encodeGif(noScreen), "it has no pixels (0 x 0)"),
-        refused("opened-cut-short.webp", cut(qtPictureBytes(scene, "webp"), 0.5), "its pixels cannot be decoded..."),
+        refused("opened-cut-short.webp", cut(qtPictureBytes(scene, "webp"), 0.5), "the file is cut short: it holds..."),
         refused("opened-cut-short.tiff", cut(qtPictureBytes(scene, "tiff"), 0.5), "the file is cut short..."),
         refused("opened-text.png", {text.begin(), text.end()}, "it is no picture this program reads..."),
         refused("opened-empty.jpg", {}, "the file is empty"),

@@ -1,4 +1,5 @@
 #include "picture/picture_decoding.h"
+#include "picture/picture_formats.h"
 #include "picture/picture_loader.h"
 
 #include "tests/support/gif_file.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,12 +145,12 @@ TEST(OpenedPicture, AJpegIsTurnedUprightByItsOrientationTag)
 {
     const RgbPicture stored = makeRgbPicture(64, 40, [](int x, int y) { return colour(x * 4, y * 6, (x / 8 + y / 8) % 2 * 200); });
     const std::vector<std::uint8_t> plain = qtPictureBytes(stored, "jpeg", 90);
-    const ForeignPictureFormat jpeg{"JPEG", false, "jpeg"};
-    const QImage asStored = decodeForeignImage("plain.jpg", plain, jpeg);
+    const PictureFormat &jpeg = *recognisePicture(std::vector<std::uint8_t>{0xff, 0xd8, 0xff});
+    const QImage asStored = decodePictureImage("plain.jpg", plain, jpeg);
     ASSERT_EQ(asStored.size(), QSize(64, 40));
     for (int orientation = 1; orientation <= 8; ++orientation) {
         SCOPED_TRACE("orientation " + std::to_string(orientation));
-        const QImage upright = decodeForeignImage("tagged.jpg", withExifOrientation(plain, orientation), jpeg);
+        const QImage upright = decodePictureImage("tagged.jpg", withExifOrientation(plain, orientation), jpeg);
         const bool turned = orientation >= 5;
         ASSERT_EQ(upright.size(), turned ? QSize(40, 64) : QSize(64, 40));
         int wrong = 0;
@@ -168,17 +170,17 @@ TEST(OpenedPicture, AJpegIsDecodedReducedWhereItKeepsEnoughPixels)
         int height;
         QSize decoded;
     };
-    const ForeignPictureFormat jpeg{"JPEG", false, "jpeg"};
+    const PictureFormat &jpeg = *recognisePicture(std::vector<std::uint8_t>{0xff, 0xd8, 0xff});
     for (const Case &c : {Case{3200, 2400, {800, 600}}, Case{4000, 3000, {1000, 750}}, Case{3202, 2400, {800, 600}},
                           Case{3207, 2400, {801, 600}}, Case{799, 799, {799, 799}},
                           Case{800, 799, {800, 799}}, Case{1600, 800, {800, 400}}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         const RgbPicture picture = makeRgbPicture(c.width, c.height, [](int x, int y) { return colour(x & 0xff, y & 0xff, 90); });
-        EXPECT_EQ(decodeForeignImage("big.jpg", qtPictureBytes(picture, "jpeg"), jpeg).size(), c.decoded);
+        EXPECT_EQ(decodePictureImage("big.jpg", qtPictureBytes(picture, "jpeg"), jpeg).size(), c.decoded);
     }
     // Turned upright after the reduction: the sides swap.
     const RgbPicture wide = makeRgbPicture(1600, 800, [](int x, int y) { return colour(x & 0xff, y & 0xff, 90); });
-    EXPECT_EQ(decodeForeignImage("turned.jpg", withExifOrientation(qtPictureBytes(wide, "jpeg"), 6), jpeg).size(),
+    EXPECT_EQ(decodePictureImage("turned.jpg", withExifOrientation(qtPictureBytes(wide, "jpeg"), 6), jpeg).size(),
               QSize(400, 800));
 }
 
@@ -356,7 +358,7 @@ TEST(OpenedPicture, UnusableFilesAreRefusedWithTheirReasonAndNothingElseSaid)
         {"PNG without its end", cut(rgbPng(scene), 0.99999), "the file is cut short: it ends before its end chunk"},
         {"PNG with a damaged pixel", damaged(rgbPng(scene), 0.5), "its data is damaged: the check sum of its IDAT chunk does not match"},
         {"GIF cut short", cut(paletteGif(paletteScene()), 0.7), "the file is cut short: it ends inside its first picture's pixels"},
-        {"WebP cut short", cut(qtPictureBytes(scene, "webp"), 0.5), "its pixels cannot be decoded"},
+        {"WebP cut short", cut(qtPictureBytes(scene, "webp"), 0.5), "the file is cut short: it holds"},
         {"TIFF cut short", cut(qtPictureBytes(scene, "tiff"), 0.5), "the file is cut short: its first directory would lie at byte 480008"},
         {"TIFF cut in its pixels", overlongTiffStrip(qtPictureBytes(scene, "tiff")), "the file is cut short: its pixels run to byte"},
         {"PNG claiming 30000 x 30000", encodePng(bomb), "it claims 30000 x 30000 pixels, more than 16384 on a side"},
