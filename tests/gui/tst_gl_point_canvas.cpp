@@ -4,7 +4,7 @@
 #include "gl/point_canvas.h"
 #include "gl/rasterizer_threads.h"
 #include "gl/view_format.h"
-#include "render/view_raster.h"
+#include "replay/view_raster.h"
 #include "tests/gui/window_fixture.h"
 
 #include <QGuiApplication>
@@ -231,9 +231,10 @@ private slots:
             int unreported = 0;
             for (int y = 0; y < kViewSide; ++y)
                 for (int x = 0; x < kViewSide; ++x) {
-                    const ViewPixel pixel = expected.pixel(x, y);
+                    const std::uint8_t *rgb = &expected.rgbRows()[static_cast<std::size_t>(y) * ViewRaster::kRowBytes +
+                                                                  static_cast<std::size_t>(x) * 3];
                     const QRgb seen = shown.pixel(x, y);
-                    wrong += qRed(seen) != pixel.red || qGreen(seen) != pixel.green || qBlue(seen) != pixel.blue;
+                    wrong += qRed(seen) != rgb[0] || qGreen(seen) != rgb[1] || qBlue(seen) != rgb[2];
                     unreported += seen != before.pixel(x, y) && !reported.contains(x, y);
                 }
             QVERIFY2(wrong == 0, qPrintable(QStringLiteral("frame %1: %2 pixels wrong").arg(frameNumber).arg(wrong)));
