@@ -1,7 +1,7 @@
 #include "replay/replay_driver.h"
 
 #include "movie/movie_format.h"
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "replay/replay_session.h"
 #include "replay/script_reader.h"
 #include "replay/tick_views.h"

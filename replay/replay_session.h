@@ -5,7 +5,7 @@
 #include "render/frame_recorder.h"
 #include "render/graphs.h"
 #include "render/variant.h"
-#include "replay/view_raster.h"
+#include "render/view_raster.h"
 #include "sim/random_source.h"
 #include "replay/tick_views.h"
 #include "streams/whole_file.h"

@@ -1,6 +1,6 @@
 #include "replay/tick_views.h"
 
-#include "render/quoted_word.h"
+#include "quoting/quoted_word.h"
 #include "replay/replay_session.h"
 #include "replay/view_png.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "replay/view_raster.h"
+#include "render/view_raster.h"
 #include "streams/whole_file.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 #include "gl/point_canvas.h"
 #include "gl/rasterizer_threads.h"
 #include "gl/view_format.h"
-#include "replay/view_raster.h"
+#include "render/view_raster.h"
 #include "tests/gui/window_fixture.h"
 
 #include <QGuiApplication>

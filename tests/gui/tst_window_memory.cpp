@@ -9,7 +9,7 @@
 #include "app/graph_box.h"
 #include "app/steady_clock.h"
 #include "bitmap/bitmap_file.h"
-#include "replay/view_raster.h"
+#include "render/view_raster.h"
 #include "sim/random_source.h"
 #include "tests/support/address_sanitizer.h"
 

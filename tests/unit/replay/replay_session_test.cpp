@@ -1,7 +1,7 @@
 #include "picture/picture_loader.h"
 #include "quoting/quoted_word.h"
 #include "replay/replay_session.h"
-#include "tests/unit/replay/view_pixel.h"
+#include "tests/support/view_pixel.h"
 #include "tests/unit/replay/script_error_of.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "replay/view_raster.h"
+#include "render/view_raster.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "replay/view_raster.h"
+#include "render/view_raster.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "render/frame_recorder.h"
 #include "render/frame_renderer.h"
-#include "replay/view_raster.h"
-#include "tests/unit/replay/view_pixel.h"
+#include "render/view_raster.h"
+#include "tests/support/view_pixel.h"
 
 #include <gtest/gtest.h>
 
