@@ -1,9 +1,8 @@
-// The view's OpenGL canvas in a real X server with Mesa: the context request, where each point lands in the
-// 400 x 400 grid, and that the grid keeps what earlier frames drew.
+// The view's OpenGL canvas in a real X server with Mesa: where each point lands in the 400 x 400 grid, and that
+// the grid keeps what earlier frames drew. The context request and the rasterizer's thread count need no display:
+// tests/unit/gl tests them.
 
 #include "gl/point_canvas.h"
-#include "gl/rasterizer_threads.h"
-#include "gl/view_format.h"
 #include "render/view_raster.h"
 #include "tests/gui/window_fixture.h"
 
@@ -11,10 +10,7 @@
 #include <QOpenGLContext>
 #include <QTest>
 
-#include <algorithm>
 #include <array>
-#include <optional>
-#include <sched.h>
 #include <vector>
 
 namespace waves {
@@ -62,19 +58,6 @@ class GlPointCanvasTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void contextRequest()
-    {
-        const QSurfaceFormat format = viewSurfaceFormat();
-        QCOMPARE(format.renderableType(), QSurfaceFormat::OpenGL);
-        QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
-        QCOMPARE(format.redBufferSize(), 8);
-        QCOMPARE(format.greenBufferSize(), 8);
-        QCOMPARE(format.blueBufferSize(), 8);
-        QCOMPARE(format.alphaBufferSize(), 0);
-        QCOMPARE(format.depthBufferSize(), 32);
-        QCOMPARE(format.swapBehavior(), QSurfaceFormat::DoubleBuffer);
-    }
-
     void createMakesTheContextCurrentOnABlackGrid()
     {
         GlPointCanvas canvas;
@@ -258,103 +241,6 @@ private slots:
         QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
         QVERIFY(qGreen(canvas.image().pixel(0, 0)) > 250);
         QVERIFY(qBlue(canvas.image().pixel(399, 399)) > 250);
-    }
-
-    // Mesa's thread count: the user's when it is a number of threads, else one per CPU of the affinity mask up to
-    // six, within what the process limits leave: threads beyond the toolkit's own, address space beyond what the
-    // program takes without them.
-    void rasterizerThreadsFollowTheUserAndTheLimits_data()
-    {
-        cpu_set_t mask;
-        CPU_ZERO(&mask);
-        QCOMPARE(sched_getaffinity(0, sizeof mask, &mask), 0);
-        const unsigned cpus = static_cast<unsigned>(CPU_COUNT(&mask));
-        const QByteArray own = QByteArray::number(std::min(cpus, kRasterizerThreads));
-        const int toolkit = static_cast<int>(toolkitThreads(cpus));
-        QTest::addColumn<bool>("set");
-        QTest::addColumn<QByteArray>("given");
-        QTest::addColumn<int>("threadsLeft"); // -1: no limit
-        QTest::addColumn<int>("addressSpaceMiB"); // -1: no limit
-        QTest::addColumn<QByteArray>("expected");
-        QTest::addColumn<bool>("warns");
-        const int base = static_cast<int>(kAddressSpaceWithoutRasterizerThreads >> 20);
-        const int each = static_cast<int>(kAddressSpacePerRasterizerThread >> 20);
-        QTest::newRow("unset") << false << QByteArray() << -1 << -1 << own << false;
-        QTest::newRow("one") << true << QByteArray("1") << -1 << -1 << QByteArray("1") << false;
-        QTest::newRow("many") << true << QByteArray("12") << -1 << -1 << QByteArray("12") << false;
-        QTest::newRow("zero") << true << QByteArray("0") << -1 << -1 << QByteArray("0") << false;
-        for (const char *malformed : {"", "abc", "-1", "+2", " 2", "4x", "1e3", "99999999999999999999", "2000"})
-            QTest::newRow(qPrintable(QStringLiteral("malformed \"%1\"").arg(QLatin1String(malformed))))
-                << true << QByteArray(malformed) << -1 << -1 << own << true;
-        QTest::newRow("no thread left") << false << QByteArray() << 0 << -1 << QByteArray("0") << false;
-        QTest::newRow("threads for the toolkit alone") << false << QByteArray() << toolkit + 1 << -1 << QByteArray("0") << false;
-        QTest::newRow("threads for one") << false << QByteArray() << toolkit + 3 << -1 << QByteArray("1") << false;
-        QTest::newRow("threads for many") << false << QByteArray() << toolkit + 100 << -1 << own << false;
-        QTest::newRow("user asking for more threads than are left") << true << QByteArray("12") << toolkit + 4 << -1
-                                                                    << QByteArray("2") << true;
-        QTest::newRow("malformed with few threads left") << true << QByteArray("abc") << toolkit << -1 << QByteArray("0") << true;
-        QTest::newRow("address space for none") << false << QByteArray() << -1 << base + each - 1 << QByteArray("0") << false;
-        QTest::newRow("address space for one") << false << QByteArray() << -1 << base + each << QByteArray("1") << false;
-        QTest::newRow("address space for many") << false << QByteArray() << -1 << base + 100 * each << own << false;
-        QTest::newRow("address space narrower than the threads") << false << QByteArray() << toolkit + 100 << base + each
-                                                                 << QByteArray("1") << false;
-        QTest::newRow("threads narrower than the address space") << false << QByteArray() << toolkit + 3
-                                                                 << base + 100 * each << QByteArray("1") << false;
-        QTest::newRow("user asking for more than the address space") << true << QByteArray("4") << -1 << base + 2 * each
-                                                                     << QByteArray("2") << true;
-    }
-
-    void rasterizerThreadsFollowTheUserAndTheLimits()
-    {
-        QFETCH(bool, set);
-        QFETCH(QByteArray, given);
-        QFETCH(int, threadsLeft);
-        QFETCH(int, addressSpaceMiB);
-        QFETCH(QByteArray, expected);
-        QFETCH(bool, warns);
-        const bool wasSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
-        const QByteArray before = qgetenv("LP_NUM_THREADS");
-        if (set)
-            qputenv("LP_NUM_THREADS", given);
-        else
-            qunsetenv("LP_NUM_THREADS");
-        ThreadRoom room;
-        if (threadsLeft >= 0)
-            room.threadsLeft = static_cast<unsigned>(threadsLeft);
-        if (addressSpaceMiB >= 0)
-            room.addressSpace = static_cast<std::uint64_t>(addressSpaceMiB) << 20;
-        const RasterizerThreadChoice choice = chooseRasterizerThreads(room);
-        const bool nowSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
-        const QByteArray now = qgetenv("LP_NUM_THREADS");
-        if (wasSet)
-            qputenv("LP_NUM_THREADS", before);
-        else
-            qunsetenv("LP_NUM_THREADS");
-        QVERIFY(nowSet);
-        QCOMPARE(now, expected);
-        QCOMPARE(QByteArray::fromStdString(choice.count), expected);
-        QCOMPARE(!choice.warning.empty(), warns);
-        if (warns)
-            QVERIFY2(choice.warning.starts_with("LP_NUM_THREADS="), choice.warning.c_str());
-    }
-
-    // The CPUs counted are those the process may run on, not those the machine has.
-    void usableCpusFollowTheAffinityMask()
-    {
-        cpu_set_t all;
-        CPU_ZERO(&all);
-        QCOMPARE(sched_getaffinity(0, sizeof all, &all), 0);
-        QCOMPARE(usableCpus(), static_cast<unsigned>(CPU_COUNT(&all)));
-        int first = 0;
-        while (!CPU_ISSET(first, &all))
-            ++first;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(first, &one);
-        QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
-        const unsigned narrowed = usableCpus();
-        QCOMPARE(sched_setaffinity(0, sizeof all, &all), 0);
-        QCOMPARE(narrowed, 1u);
     }
 
     void destroyLetsGoOfTheContext()
