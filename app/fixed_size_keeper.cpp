@@ -15,27 +15,29 @@ constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullSc
 
 } // namespace
 
-FixedSizeKeeper::FixedSizeKeeper(QWidget &window)
-    : QObject(&window), m_window(window), m_size(window.size()),
-      m_onWayland(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+FixedSizeKeeper::FixedSizeKeeper(QWidget &window) : QObject(&window), m_window(window), m_size(window.size())
 {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        m_configurations = std::make_unique<WaylandConfigurationLog>(
+            [this](const WaylandConfigurationLog::Configuration &configuration) { noteConfiguration(configuration); });
     m_window.installEventFilter(this);
 }
 
 FixedSizeKeeper::~FixedSizeKeeper()
 {
-    watchWaylandConfigurations(false);
+    watchEveryEvent(false);
 }
 
-void FixedSizeKeeper::watchWaylandConfigurations(bool watch)
+void FixedSizeKeeper::watchEveryEvent(bool watch)
 {
     // Qt's Wayland client applies a configuration the compositor sends, bounding the size it gives by the
     // window's limits, and acknowledges it; a maximised configuration acknowledged at another size than the one
-    // it gives is a protocol error that ends the connection. Only an application-wide filter sees every event
-    // that can apply one before it is handled. It watches only while the window is shown, so that it never
-    // reaches a window being destroyed, and meanwhile stands in for the window's own filter, which would see
-    // the window's events a second time.
-    if (!m_onWayland || watch == m_watchesWayland)
+    // it gives is a protocol error that ends the connection. Qt applies it in a queued call of the platform
+    // window, or at the end of any paint that starts before that call comes, so the limits must be lifted before
+    // the next event of any object is handled: only an application-wide filter sees them all. It watches only
+    // while the window is shown, so that it never reaches a window being destroyed, and meanwhile stands in for
+    // the window's own filter, which would see the window's events a second time.
+    if (!m_configurations || watch == m_watchesEveryEvent)
         return;
     if (watch) {
         m_window.removeEventFilter(this);
@@ -44,70 +46,81 @@ void FixedSizeKeeper::watchWaylandConfigurations(bool watch)
         QCoreApplication::instance()->removeEventFilter(this);
         m_window.installEventFilter(this);
     }
-    m_watchesWayland = watch;
+    m_watchesEveryEvent = watch;
 }
 
-bool FixedSizeKeeper::mayApplyConfiguration(const QObject *watched, const QEvent *event) const
+void FixedSizeKeeper::noteConfiguration(const WaylandConfigurationLog::Configuration &configuration)
 {
-    // A configuration is applied by a queued call of the platform window, unless the window is painting when
-    // that call comes: then the end of the paint applies it, and so does the end of any paint that starts
-    // before the call comes. A paint starts with the window's update request, expose or resize, or with the
-    // widget's own update request.
-    switch (event->type()) {
-    case QEvent::MetaCall:
-        return watched->inherits("QtWaylandClient::QWaylandWindow");
-    case QEvent::UpdateRequest:
-        return watched == &m_window || watched == m_window.windowHandle();
-    case QEvent::Expose:
-    case QEvent::Resize:
-        return watched == m_window.windowHandle();
-    default:
-        return false;
+    // Called from inside Qt's handling of the compositor's events: only notes, and leaves the work to the next
+    // event or a queued call.
+    if (!configuration.applied) {
+        m_configurationPending = true;
+        if (configuration.states & Qt::WindowMaximized)
+            m_liftWanted = true;
+        return;
     }
+    m_configurationPending = false;
+    m_compositorHoldsLarge = bool(configuration.states & kLargeStates);
+    if (m_limitsLifted)
+        QTimer::singleShot(0, this, &FixedSizeKeeper::restoreLimitsWhenNormal);
 }
 
 bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_watchesWayland && mayApplyConfiguration(watched, event))
-        liftLimitsForThisTurn();
-    // The platform window reports to its window, and to nothing else, the state of each configuration applied.
-    if (m_watchesWayland && watched == m_window.windowHandle() && event->type() == QEvent::WindowStateChange) {
-        m_compositorHoldsLarge = bool(m_window.windowHandle()->windowStates() & kLargeStates);
-        if (!m_compositorHoldsLarge)
-            settleSoon();
+    if (m_liftWanted)
+        liftLimits();
+    QWindow *handle = m_window.windowHandle();
+    // The paint of this update request ends with a commit; the queued call comes after it.
+    if (m_leaveAfterPaint && event->type() == QEvent::UpdateRequest && (watched == &m_window || watched == handle)) {
+        m_leaveAfterPaint = false;
+        m_largeStatePresented = true;
+        settleSoon();
+    }
+    if (m_watchesEveryEvent && watched == handle) {
+        // The platform window reports to its window, and to nothing else, the state of each configuration applied.
+        if (event->type() == QEvent::WindowStateChange) {
+            m_compositorHoldsLarge = bool(handle->windowStates() & kLargeStates);
+            if (!m_compositorHoldsLarge)
+                settleSoon();
+        }
+        // A Qt that tells nothing of the configurations it receives has applied the first one unheard by the
+        // time the window is exposed: the limits are then lifted for good, so that no configuration is bounded.
+        if (event->type() == QEvent::Expose && !m_configurations->heardAny() && !m_limitsLifted) {
+            m_deafToConfigurations = true;
+            liftLimits();
+        }
     }
     if (watched != &m_window)
         return false;
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-        watchWaylandConfigurations(event->type() == QEvent::Show);
+        watchEveryEvent(event->type() == QEvent::Show);
     if ((event->type() == QEvent::WindowStateChange && (m_window.windowState() & kLargeStates)) ||
         (event->type() == QEvent::Resize && m_window.size() != m_size))
         settleSoon();
     return false;
 }
 
-void FixedSizeKeeper::liftLimitsForThisTurn()
+void FixedSizeKeeper::liftLimits()
 {
+    m_liftWanted = false;
     QWindow *window = m_window.windowHandle();
     if (m_limitsLifted || !window)
         return;
-    // The limits come back in a queued call of their own, never inside the handling of an event that may
-    // apply a configuration, so every such event is handled with them lifted, however events interleave. Size
-    // limits are double-buffered on Wayland, and each change of them is committed at once: between turns the
-    // compositor holds the fixed size.
+    m_limitsLifted = true;
     window->setMinimumSize(QSize(0, 0));
     window->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    m_limitsLifted = true;
-    QTimer::singleShot(0, this, &FixedSizeKeeper::restoreLimits);
 }
 
-void FixedSizeKeeper::restoreLimits()
+void FixedSizeKeeper::restoreLimitsWhenNormal()
 {
+    QWindow *window = m_window.windowHandle();
+    if (!m_limitsLifted || m_deafToConfigurations || m_liftWanted || m_configurationPending ||
+        m_compositorHoldsLarge || !window || (m_window.windowState() & kLargeStates) || window->size() != m_size ||
+        m_window.size() != m_size)
+        return;
     m_limitsLifted = false;
-    if (QWindow *window = m_window.windowHandle()) {
-        window->setMinimumSize(m_size);
-        window->setMaximumSize(m_size);
-    }
+    window->setMinimumSize(m_size);
+    window->setMaximumSize(m_size);
 }
 
 void FixedSizeKeeper::settleSoon()
@@ -121,6 +134,15 @@ void FixedSizeKeeper::settle()
 {
     m_settlePending = false;
     if (m_window.windowState() & kLargeStates) {
+        // A compositor holds a state as its own from the window's first commit after the state's configuration
+        // was acknowledged; a request to leave it that comes before that commit is taken as already met (weston)
+        // and the state then stays. So on Wayland the window is painted in the state first.
+        if (m_configurations && !m_largeStatePresented) {
+            m_leaveAfterPaint = true;
+            m_window.update();
+            return;
+        }
+        m_largeStatePresented = false;
         m_window.setWindowState(m_window.windowState() & ~kLargeStates);
         return;
     }
@@ -131,10 +153,11 @@ void FixedSizeKeeper::settle()
     // it may not have either. The configuration that ends the state, or the size reaching the widget, settles
     // again.
     const QWindow *window = m_window.windowHandle();
-    if (m_compositorHoldsLarge || (m_onWayland && window && window->size() != m_window.size()))
+    if (m_compositorHoldsLarge || (m_configurations && window && window->size() != m_window.size()))
         return;
     if (m_window.size() != m_size)
         m_window.resize(m_size);
+    restoreLimitsWhenNormal();
 }
 
 } // namespace waves

@@ -8,7 +8,8 @@
 # bar's maximise button; weston: its Super+Shift+M and Super+Shift+F bindings, the maximise button of the
 # title bar that Qt draws, and a drag on the frame's corner), after each of which the program must still run
 # at its size and place, and then a burst of maximise requests in a row, after which the same holds. On
-# weston every configuration that gives a size must have been acknowledged at that size. With "Rain" off
+# weston no configuration that gives a size may have been acknowledged at a larger one, and a few seconds of
+# rain before the requests must commit frames without saying the size limits again. With "Rain" off
 # and RESET the view must show the picture again and take a stroke, and the desktop's close (openbox:
 # _NET_CLOSE_WINDOW; weston: the title bar's close button) must end the program with status 0. Every wait has
 # a deadline.
@@ -237,30 +238,42 @@ weston)
   protocol_log="$artefacts/$shots-protocol.log"
   program_prefix=(env WAYLAND_DEBUG=client bash -c \
     'exec "$@" 2> >(tee "$0" | grep --line-buffered -v "^\[ *[0-9]*\.[0-9]*\] " >&2)' "$protocol_log")
-  # Qt bounds the size a configuration gives by the window's size limits; a maximised window acknowledged at
-  # another size than the configured one is a protocol error (and a full-screen or resized one a window that
-  # does not fill what the compositor gave it). Leaves in $configurations how many configurations gave a size.
+  # Qt bounds the size a configuration gives by the window's size limits. The protocol wants a maximised
+  # window at the size it is given (weston ends the connection otherwise) and a full-screen or resizing one at
+  # most that size: no configuration may be acknowledged at a larger size than it gives. Leaves in
+  # $configurations how many configurations gave a size.
   expect_configurations_applied() {
     local result wrong
     result="$(awk '
       / -> / && /xdg_surface@[0-9]+\.set_window_geometry\(/ {
         s = $0; sub(/.*set_window_geometry\(/, "", s); sub(/\).*/, "", s); split(s, a, /, /)
-        geometry = a[3] " x " a[4]
+        width = a[3]; height = a[4]
       }
       !/ -> / && /xdg_toplevel@[0-9]+\.configure\(/ {
         s = $0; sub(/.*\.configure\(/, "", s); split(s, a, /, /)
-        given = (a[1] != 0 && a[2] != 0) ? a[1] " x " a[2] : ""
+        given_width = a[1] + 0; given_height = a[2] + 0
       }
-      / -> / && /xdg_surface@[0-9]+\.ack_configure\(/ && given != "" {
+      / -> / && /xdg_surface@[0-9]+\.ack_configure\(/ && given_width > 0 && given_height > 0 {
         count++
-        if (geometry != given && wrong == "") wrong = given " acknowledged at " geometry
-        given = ""
+        if ((width > given_width || height > given_height) && wrong == "")
+          wrong = given_width " x " given_height " acknowledged at " width " x " height
+        given_width = 0
       }
       END { print count + 0 "|" wrong }' "$protocol_log")"
     configurations="${result%%|*}"
     wrong="${result#*|}"
     [ -z "$wrong" ] || fail "a configuration of $wrong (see $protocol_log)"
     [ "$configurations" -gt 0 ] || fail "the compositor sent no configuration with a size: no request reached it"
+  }
+  # The window says its size limits when it starts and around each maximised state, never with its frames: in a
+  # few seconds of rain with no request, many frames and no limits.
+  quiet_rain_seconds=3
+  expect_limits_said_once() {
+    local from="$1" commits limits
+    commits="$(tail -n +"$from" "$protocol_log" | grep -c -- '-> wl_surface@[0-9]*\.commit()' || true)"
+    limits="$(tail -n +"$from" "$protocol_log" | grep -c -- '-> xdg_toplevel@[0-9]*\.set_m\(in\|ax\)_size(' || true)"
+    [ "$commits" -ge $((quiet_rain_seconds * 5)) ] || fail "only $commits frames committed in $quiet_rain_seconds s of rain"
+    [ "$limits" = 0 ] || fail "$limits size-limit requests with $commits frames in $quiet_rain_seconds s of rain"
   }
   # The program alone talks to the compositor, and cannot fall back to the X server.
   x_display="$DISPLAY"
@@ -292,6 +305,12 @@ rain_box=(200 512)
 reset_button=(440 504)
 # A configuration that comes while the window is painting is applied by the end of that paint.
 click_control "${rain_box[@]}"
+limit_requests=""
+if [ "$desktop" = weston ]; then
+  quiet_from="$(($(wc -l <"$protocol_log") + 1))"
+  sleep "$quiet_rain_seconds"
+  expect_limits_said_once "$quiet_from"
+fi
 for request in "${large_requests[@]}"; do
   send_large_request "$request"
   sleep 1.5
@@ -308,6 +327,7 @@ expect_unchanged "a burst of the $burst_request"
 configurations=""
 if [ "$desktop" = weston ]; then
   expect_configurations_applied
+  limit_requests="$(grep -c -- '-> xdg_toplevel@[0-9]*\.set_min_size(' "$protocol_log" || true)"
 fi
 click_control "${rain_box[@]}"
 sleep 0.5
@@ -320,4 +340,4 @@ if ! wait_for_exit; then
   fail "still running after the desktop's close"
 fi
 [ "$status" = 0 ] || fail "exit status $status after the desktop's close"
-echo "PASS ($name on $desktop${configurations:+, $configurations configurations with a size applied at it})"
+echo "PASS ($name on $desktop${configurations:+, $configurations configurations with a size applied within it}${limit_requests:+, $limit_requests minimum sizes said})"
