@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/identity.h"
+#include "app/program_files.h"
 #include "quoting/quoted_word.h"
 #include "streams/standard_streams.h"
 
@@ -8,27 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 namespace waves {
 
 namespace {
-
-// The README beside an installed program (PREFIX/bin/NAME reads PREFIX/share/doc/waves/README.md), or the
-// source tree's for a program run from the build tree.
-std::string readmePath()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed = program.parent_path().parent_path() / kInstalledReadme;
-        if (std::filesystem::exists(installed, error))
-            return installed.lexically_normal().string();
-    }
-    return kSourceReadme;
-}
 
 // Writes text to standard output; on failure says so on standard error and returns false.
 bool writeStandardOutput(std::string_view program, std::string_view what, const std::string &text)
@@ -42,6 +27,12 @@ bool writeStandardOutput(std::string_view program, std::string_view what, const 
     std::fprintf(stderr, "%.*s: cannot write the %.*s: %s\n", int(program.size()), program.data(), int(what.size()),
                  what.data(), standardOutputFault(buffer.error()).c_str());
     return false;
+}
+
+// The usage, naming the README that came with the program.
+std::string usage(std::string_view program)
+{
+    return usageText(program, programFile(kReadmeFromProgram));
 }
 
 } // namespace
@@ -73,7 +64,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view> &arguments)
     return line;
 }
 
-std::string usageText(std::string_view program, std::string_view readme)
+std::string usageText(std::string_view program, const std::optional<std::string> &readme)
 {
     const std::string name(program);
     return "Usage: " + name + " [OPTION] [PICTURE]\n" +
@@ -84,8 +75,8 @@ std::string usageText(std::string_view program, std::string_view readme)
            "  -h, --help     print this help and exit\n"
            "      --version  print the program's name and version and exit\n"
            "\n"
-           "The controls, the pictures it reads and how to make one: the manual page (man 6 " +
-           name + ") and the README,\n" + std::string(readme) + ".\n";
+           "The controls, the pictures it reads and how to make one: the manual page (man 6 " + name + ")" +
+           (readme ? " and the README,\n" + *readme : std::string()) + ".\n";
 }
 
 std::optional<int> answerCommandLine(int argc, char **argv, std::string_view program,
@@ -100,19 +91,19 @@ std::optional<int> answerCommandLine(int argc, char **argv, std::string_view pro
         picture = line.picture;
         return std::nullopt;
     case CommandLine::Request::Help:
-        return writeStandardOutput(program, "help", usageText(program, readmePath())) ? EXIT_SUCCESS : EXIT_FAILURE;
+        return writeStandardOutput(program, "help", usage(program)) ? EXIT_SUCCESS : EXIT_FAILURE;
     case CommandLine::Request::Version:
         return writeStandardOutput(program, "version", std::string(program) + " " + kVersion + "\n") ? EXIT_SUCCESS
                                                                                                      : EXIT_FAILURE;
     case CommandLine::Request::SecondPicture:
         std::fprintf(stderr, "%.*s: shows one picture, and %s is a second; name one\n%s", int(program.size()),
-                     program.data(), quotedWord(line.unknownOption).c_str(), usageText(program, readmePath()).c_str());
+                     program.data(), quotedWord(line.unknownOption).c_str(), usage(program).c_str());
         return 2;
     case CommandLine::Request::Unknown:
         break;
     }
     std::fprintf(stderr, "%.*s: unknown option %s; the options are --help and --version\n%s", int(program.size()),
-                 program.data(), quotedWord(line.unknownOption).c_str(), usageText(program, readmePath()).c_str());
+                 program.data(), quotedWord(line.unknownOption).c_str(), usage(program).c_str());
     return 2;
 }
 

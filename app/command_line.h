@@ -23,8 +23,9 @@ struct CommandLine {
 /// the first one decides. Any other word names the picture to show; a second one is refused.
 CommandLine parseCommandLine(const std::vector<std::string_view> &arguments);
 
-/// The usage lines and the options, for --help and after an unknown option; readme names the README to read.
-std::string usageText(std::string_view program, std::string_view readme);
+/// The usage lines and the options, for --help and after an unknown option; readme names the README to read,
+/// where there is one.
+std::string usageText(std::string_view program, const std::optional<std::string> &readme);
 
 /// Answers --help and --version on standard output, and an unknown option or a second picture with one line and
 /// the usage on standard error, all before any window system is needed. Returns the exit status of such a run:

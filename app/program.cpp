@@ -6,6 +6,7 @@
 #include "app/form1.h"
 #include "app/heap_top.h"
 #include "app/identity.h"
+#include "app/program_files.h"
 #include "app/start_conditions.h"
 #include "app/steady_clock.h"
 #include "app/window_system.h"
@@ -25,10 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -36,19 +35,10 @@ namespace waves {
 
 namespace {
 
-// The sample picture that came with the program: the installation's, beside the program's folder, or the build
-// tree's for a program run from there; empty when neither is found.
+// The sample picture that came with the program, or an empty name when it is not there.
 QString samplePicture()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    for (const std::filesystem::path &candidate :
-         {program.parent_path().parent_path() / kInstalledSamplePicture, std::filesystem::path(kBuiltSamplePicture)}) {
-        if (!error && std::filesystem::is_regular_file(candidate, error))
-            return QString::fromStdString(candidate.lexically_normal().string());
-        error.clear();
-    }
-    return {};
+    return QString::fromStdString(programFile(kSamplePictureFromProgram).value_or(std::string()));
 }
 
 // How to name a picture on the command line, with the sample picture as one to name.

@@ -2,10 +2,12 @@
 # The command line of a real program binary, without any display: --help and --version answered on standard
 # output with status 0, an unknown option or a second picture refused with one line and the usage on standard
 # error and status 2, a word that is no option taken as the picture (which is read once there is a display).
-#   command_line.sh PROGRAM VERSION
+#   command_line.sh PROGRAM VERSION README
+# The usage names the build tree's copy of README, found from the program's folder as in an installation.
 set -euo pipefail
 program="$1"
 version="$2"
+readme="$3"
 name="$(basename "$program")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -82,6 +84,11 @@ done
 for expected in "Usage: $name [OPTION] [PICTURE]" --help --version "man 6 $name" README.md PNG JPEG tmp400.bmp; do
   [[ "$usage" == *"$expected"* ]] || fail "(--help): the usage does not say \"$expected\""
 done
+
+named_readme="$(tail -n 1 <<<"$usage")"
+named_readme="${named_readme%.}"
+[[ "$named_readme" == /* ]] && cmp -s "$named_readme" "$readme" ||
+  fail "(--help): the usage ends with \"$named_readme\", not the build tree's copy of $readme"
 
 # An answer that cannot be written is an error.
 status=0
