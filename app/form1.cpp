@@ -222,9 +222,10 @@ bool Form1::openPictureFile(const QString &path)
         m_model.openPicture(openPicture(path.toStdString()));
         return true;
     } catch (const PictureError &error) {
-        reportRefusedPicture(this, QStringLiteral("%1; the picture in use stays. Open a BMP, PNG, JPEG, GIF, WebP or TIFF "
+        const QString advice = error.advice().empty() ? QString() : QStringLiteral("; ") + QString::fromStdString(error.advice());
+        reportRefusedPicture(this, QStringLiteral("%1%2; the picture in use stays. Open a BMP, PNG, JPEG, GIF, WebP or TIFF "
                                             "picture, by dropping it on the window or with Ctrl+O")
-                                 .arg(QString::fromUtf8(error.what())));
+                                 .arg(QString::fromUtf8(error.what()), advice));
         return false;
     }
 }

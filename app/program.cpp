@@ -54,6 +54,9 @@ QString namingAdvice()
 // The loader's reason, then where the picture was looked for and what would do.
 QString pictureReport(const PictureError &error, const std::optional<std::string> &named)
 {
+    if (named && !error.advice().empty())
+        return QStringLiteral("%1; %2, and name that one").arg(QString::fromUtf8(error.what()),
+                                                               QString::fromStdString(error.advice()));
     if (named)
         return QStringLiteral("%1; %2 and start it again, or start it without one to show %3 from the folder it is "
                               "started from")

@@ -47,14 +47,20 @@ std::string decodeFailure(const QImageReader &reader, const DecoderMessages &mes
     return reason + ")";
 }
 
-// The largest reduction that leaves the view at least one picture pixel for each of its own; 1 for none.
+// The largest reduction that leaves the view at least one picture pixel for each of its own, and never less than
+// the decoded pixels' memory allows: a photo too large for it whole is decoded at a size that is not. 1 for none.
 int jpegReduction(const QSize &stored)
 {
-    for (int reduction : {8, 4, 2}) {
-        if (std::min(stored.width(), stored.height()) / reduction >= kViewSide)
-            return reduction;
+    int reduction = 1;
+    for (int candidate : {8, 4, 2}) {
+        if (std::min(stored.width(), stored.height()) / candidate >= kViewSide) {
+            reduction = candidate;
+            break;
+        }
     }
-    return 1;
+    while (reduction < 8 && !fitsInMemory(stored.width() / reduction, stored.height() / reduction))
+        reduction *= 2;
+    return reduction;
 }
 
 // A colour channel shown with opacity alpha (0..255) over black, rounded to the nearest: c x alpha / 255 is never
@@ -83,18 +89,14 @@ QImage opaqueOverBlack(const QImage &image)
     return straight.convertToFormat(QImage::Format_RGB32);
 }
 
-// The reader set to decode whole blocks of reduction x reduction pixels, the largest reduction that leaves the
-// view a picture pixel for each of its own; the few rows and columns at the bottom and right that fill no whole
-// block are left out, so that no other scaling follows.
-void decodeReduced(QImageReader &reader, const QSize &stored)
+// The reader set to decode whole blocks of reduction x reduction pixels (jpegReduction's); the few rows and
+// columns at the bottom and right that fill no whole block are left out, so that no other scaling follows.
+void decodeReduced(QImageReader &reader, const QSize &stored, int reduction)
 {
-    const int reduction = jpegReduction(stored);
-    if (reduction > 1) {
-        // Whole blocks only: QSize's own division would round a half block up.
-        const QSize whole(stored.width() / reduction, stored.height() / reduction);
-        reader.setClipRect(QRect(QPoint(0, 0), whole * reduction));
-        reader.setScaledSize(whole);
-    }
+    // Whole blocks only: QSize's own division would round a half block up.
+    const QSize whole(stored.width() / reduction, stored.height() / reduction);
+    reader.setClipRect(QRect(QPoint(0, 0), whole * reduction));
+    reader.setScaledSize(whole);
 }
 
 void checkDecodedSize(const std::string &name, const QSize &size)
@@ -127,8 +129,9 @@ QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t>
                                      formatName + " is not installed (Debian's qt6-image-formats-plugins has it)");
     }
     if (format.structureFault) {
+        // A claimed size too large for the memory is a fault that a smaller copy mends.
         if (const std::optional<std::string> fault = format.structureFault(bytes))
-            throw PictureError(name, *fault);
+            throw PictureError(name, *fault, fault->starts_with("it claims") ? smallerCopyAdvice(name) : std::string());
     }
 
     const DecoderMessages messages;
@@ -140,9 +143,12 @@ QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t>
     reader.setQuality(100);
     const QSize stored = reader.size();
     if (stored.isValid()) {
-        checkDecodedSize(name, stored);
-        if (format.decodesReduced)
-            decodeReduced(reader, stored);
+        // A decoder that reduces as it decodes takes the memory of the reduced size.
+        const int reduction = format.decodesReduced ? jpegReduction(stored) : 1;
+        checkClaimedSize(name, static_cast<std::uint64_t>(stored.width()), static_cast<std::uint64_t>(stored.height()),
+                         reduction);
+        if (reduction > 1)
+            decodeReduced(reader, stored, reduction);
     }
     QImage image;
     if (!reader.read(&image) || image.isNull())

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace waves {
@@ -92,25 +94,47 @@ std::vector<std::uint8_t> readFile(const std::string &path)
 
 } // namespace
 
-PictureError::PictureError(const std::string &path, const std::string &reason)
-    : std::runtime_error("cannot load picture " + quotedWord(path) + ": " + reason)
+PictureError::PictureError(const std::string &path, const std::string &reason, std::string advice)
+    : std::runtime_error("cannot load picture " + quotedWord(path) + ": " + reason), m_advice(std::move(advice))
 {
 }
 
-std::optional<std::string> claimedSizeFault(std::uint64_t width, std::uint64_t height)
+bool fitsInMemory(std::uint64_t width, std::uint64_t height)
+{
+    return width * height * 4 <= static_cast<std::uint64_t>(kMaxPictureMiB) * kBytesPerMiB;
+}
+
+std::optional<std::string> claimedSizeFault(std::uint64_t width, std::uint64_t height, int reduction)
 {
     const std::string claimed = "it claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width > kMaxPictureSide || height > kMaxPictureSide)
         return claimed + ", more than " + std::to_string(kMaxPictureSide) + " on a side";
-    if (width * height * 4 > static_cast<std::uint64_t>(kMaxPictureMiB) * kBytesPerMiB)
+    if (!fitsInMemory(width / static_cast<std::uint64_t>(reduction), height / static_cast<std::uint64_t>(reduction)))
         return claimed + ", more than the " + std::to_string(kMaxPictureMiB) + " MiB a picture may take";
     return std::nullopt;
 }
 
-void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height)
+std::string smallerCopyAdvice(const std::string &name)
 {
-    if (const std::optional<std::string> fault = claimedSizeFault(width, height))
-        throw PictureError(name, *fault);
+    // ImageMagick's command, writing beside the picture and never over it, the names quoted for the shell.
+    const std::filesystem::path path(name);
+    std::filesystem::path copy = path;
+    copy.replace_filename(path.stem().string() + "-smaller" + (path.has_extension() ? path.extension().string() : ".png"));
+    const auto shellQuoted = [](const std::string &word) {
+        std::string quoted = "'";
+        for (char c : word)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    };
+    const std::string box = std::to_string(kMaxPictureSide / 2) + "x" + std::to_string(kMaxPictureSide / 2);
+    return "a smaller copy opens: ImageMagick makes one beside it with convert " + shellQuoted(name) + " -resize " + box +
+           " " + shellQuoted(copy.string());
+}
+
+void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height, int reduction)
+{
+    if (const std::optional<std::string> fault = claimedSizeFault(width, height, reduction))
+        throw PictureError(name, *fault, smallerCopyAdvice(name));
 }
 
 PictureSurface decodePicture(const std::string &name, std::span<const std::uint8_t> bytes)

@@ -15,8 +15,14 @@ namespace waves {
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    /// "cannot load picture PATH: REASON", the path quoted as a word.
-    PictureError(const std::string &path, const std::string &reason);
+    /// "cannot load picture PATH: REASON", the path quoted as a word; advice, if any, says what would do instead.
+    PictureError(const std::string &path, const std::string &reason, std::string advice = {});
+
+    /// What the user can do to open the picture after all, for the reports that a person reads; empty for none.
+    const std::string &advice() const { return m_advice; }
+
+private:
+    std::string m_advice;
 };
 
 /// Largest width or height a picture may claim; anything larger is refused before its pixels are read.
@@ -29,12 +35,19 @@ inline constexpr int kMaxPictureMiB = 256;
 /// Bytes in a MiB, the unit of kMaxPictureMiB.
 inline constexpr std::uint64_t kBytesPerMiB = 1024 * 1024;
 
-/// Why a picture claiming width x height pixels is refused: a side of more than kMaxPictureSide pixels, or more
-/// pixels than kMaxPictureMiB holds at 4 bytes a pixel; nullopt when it may be decoded.
-std::optional<std::string> claimedSizeFault(std::uint64_t width, std::uint64_t height);
+/// Whether the pixels of a picture of width x height take no more than kMaxPictureMiB at 4 bytes a pixel.
+bool fitsInMemory(std::uint64_t width, std::uint64_t height);
 
-/// Throws a PictureError naming name and the reason claimedSizeFault gives, if any.
-void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height);
+/// Why a picture claiming width x height pixels is refused: a side of more than kMaxPictureSide pixels, or more
+/// pixels, once its decoder has divided both sides by reduction, than kMaxPictureMiB holds at 4 bytes a pixel;
+/// nullopt when it may be decoded. Every such reason begins "it claims".
+std::optional<std::string> claimedSizeFault(std::uint64_t width, std::uint64_t height, int reduction = 1);
+
+/// The advice for a picture too large to open: a command that makes a smaller copy of the file name beside it.
+std::string smallerCopyAdvice(const std::string &name);
+
+/// Throws a PictureError naming name and the reason claimedSizeFault gives, if any, with smallerCopyAdvice.
+void checkClaimedSize(const std::string &name, std::uint64_t width, std::uint64_t height, int reduction = 1);
 
 /// Reads the bitmap file at path and draws it at the top-left of a black 400 x 400 surface:
 /// a smaller picture leaves the rest black, a larger one is cut at the edge.

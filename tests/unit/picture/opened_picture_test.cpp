@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -332,6 +333,117 @@ std::vector<std::uint8_t> damaged(std::vector<std::uint8_t> bytes, double fracti
 {
     bytes[static_cast<std::size_t>(static_cast<double>(bytes.size()) * fraction)] ^= 0x5a;
     return bytes;
+}
+
+// A baseline grey JPEG of width x height whose 8 x 8 blocks are each one grey, dark in the left half and light in
+// the right, written block by block: a photo of 150 megapixels in two megabytes, where no encoder at hand could
+// make one without holding all its pixels. Huffman codes of two bits for the DC differences 0, 10 bits long (the
+// first block's) and 11 bits long (between the greys), one code for the end of a block, and all quantisers 1.
+std::vector<std::uint8_t> halvesJpeg(int width, int height, int darkGrey, int lightGrey)
+{
+    std::vector<std::uint8_t> out{0xff, 0xd8};
+    const auto segment = [&](std::uint8_t marker, const std::vector<std::uint8_t> &body) {
+        out.insert(out.end(), {0xff, marker, static_cast<std::uint8_t>((body.size() + 2) >> 8),
+                               static_cast<std::uint8_t>((body.size() + 2) & 0xff)});
+        out.insert(out.end(), body.begin(), body.end());
+    };
+    std::vector<std::uint8_t> quantisers{0};
+    quantisers.resize(65, 1);
+    segment(0xdb, quantisers);
+    segment(0xc0, {8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height & 0xff),
+                   static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width & 0xff), 1, 1, 0x11, 0});
+    segment(0xc4, {0x00, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 11}); // DC: 00, 01, 10
+    segment(0xc4, {0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00});   // AC: 0 for the end of a block
+    segment(0xda, {1, 1, 0x00, 0, 63, 0});
+
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t value, int length) {
+        for (int i = length - 1; i >= 0; --i) {
+            bits = bits << 1 | ((value >> i) & 1);
+            if (++count == 8) {
+                out.push_back(static_cast<std::uint8_t>(bits));
+                if ((bits & 0xff) == 0xff)
+                    out.push_back(0); // a stuffed byte: 0xff in the pixels is no marker
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    // A block of grey g has the DC coefficient 8 (g - 128); a difference of n bits is written as its n low bits, in
+    // one's complement when negative.
+    const auto bitCount = [](int value) {
+        int n = 0;
+        for (int magnitude = value < 0 ? -value : value; magnitude != 0; magnitude >>= 1)
+            ++n;
+        return n;
+    };
+    const int blocksAcross = (width + 7) / 8;
+    int previous = 0;
+    for (int row = 0; row < (height + 7) / 8; ++row) {
+        for (int column = 0; column < blocksAcross; ++column) {
+            const int dc = 8 * ((column < blocksAcross / 2 ? darkGrey : lightGrey) - 128);
+            const int difference = dc - previous;
+            previous = dc;
+            const int length = bitCount(difference);
+            EXPECT_TRUE(length == 0 || length == 10 || length == 11) << difference;
+            put(length == 0 ? 0b00 : length == 10 ? 0b01 : 0b10, 2);
+            put(static_cast<std::uint32_t>(difference < 0 ? difference - 1 : difference) & ((1u << length) - 1), length);
+            put(0, 1);
+        }
+    }
+    while (count != 0)
+        put(1, 1);
+    out.insert(out.end(), {0xff, 0xd9});
+    return out;
+}
+
+// The process's highest resident size so far, in bytes.
+std::uint64_t peakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+// A photo whose pixels would take more than the memory a picture may take is decoded reduced until they do not:
+// 150 megapixels open within it, the halves where they belong. A picture of another format that large is refused,
+// with a command that makes a smaller copy beside it.
+TEST(OpenedPicture, ABigJpegOpensReducedAndOtherBigPicturesSayHowToMakeThemSmaller)
+{
+    const int width = 14144, height = 10608; // 150 megapixels: 572 MiB at 4 bytes a pixel
+    const std::vector<std::uint8_t> photo = halvesJpeg(width, height, 40, 200);
+    const std::uint64_t before = peakResidentBytes();
+    const PictureSurface view = decodeOpenedPicture("photo.jpg", photo, PictureFit::Whole);
+    EXPECT_LT(peakResidentBytes() - before, std::uint64_t{kMaxPictureMiB} * kBytesPerMiB);
+    // Decoded at an eighth, one pixel a block, 1768 x 1326; laid whole, 400 x 300 on rows 50..349, the halves meeting
+    // at column 200.
+    expectView(view, [](int x, int y) {
+        if (y < 50 || y >= 350)
+            return 0;
+        return x < 200 ? colour(40, 40, 40) : colour(200, 200, 200);
+    });
+
+    PngPicture big = squarePng(PngPicture::Rgb, [](int, int) { return std::vector<std::uint16_t>{1, 2, 3}; });
+    big.claimedSize = {{10000, 8000}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("it's big.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::vector<std::uint8_t> bytes = encodePng(big);
+    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+    file.close();
+    try {
+        openPicture(path.toStdString());
+        ADD_FAILURE() << "loaded";
+    } catch (const PictureError &error) {
+        EXPECT_NE(std::string(error.what()).find("it claims 10000 x 8000 pixels, more than the 256 MiB a picture may take"),
+                  std::string::npos)
+            << error.what();
+        const std::string folder = dir.path().toStdString();
+        EXPECT_EQ(error.advice(), "a smaller copy opens: ImageMagick makes one beside it with convert '" + folder +
+                                      "/it'\\''s big.png' -resize 8192x8192 '" + folder + "/it'\\''s big-smaller.png'");
+    }
 }
 
 // Damaged, hostile and foreign files: each refused with its reason, and nothing from the decoders on standard
