@@ -2,27 +2,34 @@
 
 #include "app/error_report.h"
 #include "app/fixed_size_keeper.h"
+#include "app/full_screen_view.h"
 #include "app/graph_box.h"
 #include "app/heap_top.h"
+#include "app/key_help.h"
 #include "app/picture1_view.h"
+#include "app/scroll_slider.h"
 #include "picture/picture_loader.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
+#include <functional>
 
 namespace waves {
 
@@ -61,7 +68,7 @@ QLabel *addLabel(QWidget *form, const QString &name, const QString &caption, con
 
 QScrollBar *addSlider(QWidget *form, const QString &name, const QRect &geometry, int minimum, int maximum, int value)
 {
-    auto *slider = new QScrollBar(Qt::Horizontal, form);
+    auto *slider = new ScrollSlider(form);
     slider->setObjectName(name);
     slider->setGeometry(geometry);
     slider->setRange(minimum, maximum);
@@ -100,6 +107,18 @@ QPushButton *addButton(QWidget *form, const QString &name, const QString &captio
     button->setGeometry(geometry);
     button->setAutoDefault(false);
     return button;
+}
+
+// The caption of "Rain" for a rain rate: the rate shows whenever it is not the start's.
+QString rainCaption(int drops)
+{
+    return drops == WaterModel::kRainDrops ? QStringLiteral("Rain") : QStringLiteral("Rain \u00d7%1").arg(drops);
+}
+
+// A readout's text as a screen reader's name: its lines joined, without the line end's control characters.
+QString readoutName(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
 }
 
 } // namespace
@@ -141,67 +160,221 @@ void Form1::createControls()
 
     m_picture1 = new Picture1View(this);
     m_picture1->move(picture1Area.topLeft());
+    m_picture1->setAccessibleName(QStringLiteral("Water over the picture"));
+    m_picture1->setToolTip(QStringLiteral("Press and drag to push the water down (in wall mode, to build walls). "
+                                          "Drop a picture here or press Ctrl+O to show another one; F1 lists every key."));
     m_picture2 = new GraphBox(QStringLiteral("Picture2"), picture2Area.size(), this);
     m_picture2->move(picture2Area.topLeft());
+    m_picture2->setAccessibleName(QStringLiteral("Row graph"));
+    m_picture2->setToolTip(QStringLiteral("The height of the water along the row of the picture under the pointer: "
+                                          "a dent shows as a bump above the middle line."));
     m_picture3 = new GraphBox(QStringLiteral("Picture3"), picture3Area.size(), this);
     m_picture3->move(picture3Area.topLeft());
+    m_picture3->setAccessibleName(QStringLiteral("Column graph"));
+    m_picture3->setToolTip(QStringLiteral("The height of the water along the column of the picture under the pointer: "
+                                          "a dent shows left of the middle line."));
+    // The picture boxes take no keys: a tab stop on them would do nothing.
+    for (QWidget *box : {static_cast<QWidget *>(m_picture1), static_cast<QWidget *>(m_picture2),
+                         static_cast<QWidget *>(m_picture3)})
+        box->setFocusPolicy(Qt::NoFocus);
     m_graphs = std::make_unique<GraphPlot>(*m_picture2, *m_picture3);
 
     m_hScroll1 = addSlider(this, QStringLiteral("HScroll1"), QRect(16, 496, 169, 17), kViscosityMin, kViscosityMax,
                            kViscosityStart);
     m_check1 = addCheckBox(this, QStringLiteral("Check1"), QStringLiteral("Rain"), QRect(192, 504, 121, 17));
+    m_check1->setToolTip(QStringLiteral("While checked, drops fall at random places twenty times a second; in wall "
+                                        "mode each drop places a wall. [ and ] halve and double the drops."));
     m_check2 = addCheckBox(this, QStringLiteral("Check2"), QStringLiteral("Optimisations"), QRect(192, 488, 121, 17));
     m_check2->setChecked(true);
     m_check2->setEnabled(false);
+    m_check2->setToolTip(QStringLiteral("Always on: nothing changes it."));
     m_command1 = addButton(this, QStringLiteral("Command1"), QStringLiteral("RESET"), QRect(408, 488, 65, 33));
+    m_command1->setToolTip(QStringLiteral("Flattens the water at once and removes the walls."));
     m_command2 = addButton(this, QStringLiteral("Command2"), QStringLiteral("Wall Toggle"), QRect(328, 488, 73, 33));
-    addLabel(this, QStringLiteral("Label1"), QStringLiteral("Viscosity:"), QRect(16, 480, 73, 17));
+    // Pressed while the pointer builds walls: the button shows the mode it is in.
+    m_command2->setCheckable(true);
+    m_command2->setToolTip(QStringLiteral("Pressed, the pointer (and rain) builds walls instead of pushing the water; "
+                                          "W shows the walls."));
+    QLabel *label1 = addLabel(this, QStringLiteral("Label1"), QStringLiteral("Viscosity:"), QRect(16, 480, 73, 17));
+    label1->setBuddy(m_hScroll1);
     m_label2 = addLabel(this, QStringLiteral("Label2"), QString(), QRect(416, 424, 73, 33));
+    m_label2->setToolTip(QStringLiteral("D: the milliseconds the last frame took to draw; S: those its water step "
+                                        "took (0 below the clock's resolution, and while paused)."));
     m_label3 = addLabel(this, QStringLiteral("Label3"), QString(), QRect(416, 456, 89, 17));
+    m_label3->setToolTip(QStringLiteral("How many pixels the last frame redrew."));
     if (hasDistortion(m_variant)) {
         m_hScroll2 = addSlider(this, QStringLiteral("HScroll2"), QRect(16, 528, 169, 17), kDistortionMin, kDistortionMax,
                                Form1Model::kStartDistortion);
-        addLabel(this, QStringLiteral("Label4"), QStringLiteral("Distortion:"), QRect(16, 512, 73, 17));
+        QLabel *label4 = addLabel(this, QStringLiteral("Label4"), QStringLiteral("Distortion:"), QRect(16, 512, 73, 17));
+        label4->setBuddy(m_hScroll2);
     }
+    describeSliders();
 
-    QWidget *focusOrder[] = {m_picture1, m_picture2, m_picture3, m_hScroll1, m_check1, m_command1, m_command2, m_hScroll2};
-    for (std::size_t i = 1; i < std::size(focusOrder) && focusOrder[i]; ++i)
-        setTabOrder(focusOrder[i - 1], focusOrder[i]);
+    // The order of the layout: the sliders from the top, then "Rain", then the buttons from the left.
+    QWidget *focusOrder[] = {m_hScroll1, m_hScroll2, m_check1, m_command2, m_command1};
+    QWidget *previous = nullptr;
+    for (QWidget *control : focusOrder) {
+        if (!control)
+            continue;
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+void Form1::describeSliders()
+{
+    m_hScroll1->setToolTip(QStringLiteral("Viscosity %1 of 100: moving it right makes waves calm sooner; at 100 the "
+                                          "water freezes where it is.")
+                               .arg(m_hScroll1->value()));
+    if (m_hScroll2)
+        m_hScroll2->setToolTip(QStringLiteral("Distortion %1 (2 to 100): moving it right makes the water bend the "
+                                              "picture less, left more.")
+                                   .arg(m_hScroll2->value()));
 }
 
 void Form1::connectControls()
 {
     connect(m_hScroll1, &QScrollBar::valueChanged, this, [this](int value) {
         guarded("the \"Viscosity:\" slider", [&] { m_model.viscosityChanged(static_cast<std::int16_t>(value)); });
+        describeSliders();
     });
     if (m_hScroll2) {
         connect(m_hScroll2, &QScrollBar::valueChanged, this, [this](int value) {
             guarded("the \"Distortion:\" slider", [&] { m_model.distortionChanged(static_cast<std::int16_t>(value)); });
+            describeSliders();
         });
     }
-    connect(m_command1, &QPushButton::clicked, this, [this] { guarded("\"RESET\"", [&] { m_model.resetClicked(); }); });
+    connect(m_command1, &QPushButton::clicked, this, [this] {
+        guarded("\"RESET\"", [&] { m_model.resetClicked(); });
+        m_picture1->wallsMayHaveChanged();
+    });
     connect(m_command2, &QPushButton::clicked, this, [this] {
         guarded("\"Wall Toggle\"", [&] {
             m_model.wallToggleClicked();
             showWallMode();
         });
     });
-    connect(m_picture1, &Picture1View::pointerPressed, this, [this](QPointF position) {
-        guarded("a pointer press", [&] { m_model.pointerPressed(float(position.x()), float(position.y())); });
-    });
-    connect(m_picture1, &Picture1View::pointerMoved, this, [this](QPointF position) {
-        guarded("a pointer move", [&] { m_model.pointerMoved(float(position.x()), float(position.y())); });
-    });
-    connect(m_picture1, &Picture1View::pointerReleased, this,
-            [this] { guarded("a pointer release", [&] { m_model.pointerReleased(); }); });
+    connectPointer(m_picture1);
     connect(&m_timer1, &QTimer::timeout, this, [this] { guarded("a frame tick", [&] { tick(); }); });
-    auto *open = new QShortcut(QKeySequence::Open, this);
-    connect(open, &QShortcut::activated, this, [this] { guarded("opening a picture", [&] { choosePicture(); }); });
+    addKeys(*this);
+}
+
+template <typename View>
+void Form1::connectPointer(View *source)
+{
+    connect(source, &View::pointerPressed, this, [this](QPointF position) {
+        guarded("a pointer press", [&] { m_model.pointerPressed(float(position.x()), float(position.y())); });
+        m_picture1->wallsMayHaveChanged();
+    });
+    connect(source, &View::pointerMoved, this, [this](QPointF position) {
+        guarded("a pointer move", [&] { m_model.pointerMoved(float(position.x()), float(position.y())); });
+        m_picture1->wallsMayHaveChanged();
+    });
+    connect(source, &View::pointerReleased, this,
+            [this] { guarded("a pointer release", [&] { m_model.pointerReleased(); }); });
+}
+
+void Form1::addKeys(QWidget &window)
+{
+    const auto key = [&](const QKeySequence &sequence, const char *during, std::function<void()> action) {
+        auto *shortcut = new QShortcut(sequence, &window);
+        connect(shortcut, &QShortcut::activated, this, [this, during, action = std::move(action)] { guarded(during, action); });
+    };
+    key(QKeySequence::Open, "opening a picture", [this] { choosePicture(); });
+    key(QKeySequence(Qt::Key_F1), "the help", [this] { showHelp(); });
+    key(QKeySequence(Qt::Key_P), "pausing", [this] { togglePause(); });
+    key(QKeySequence(Qt::Key_Period), "a step", [this] { stepPaused(); });
+    key(QKeySequence(Qt::Key_BracketRight), "the rain rate", [this] { changeRainRate(true); });
+    key(QKeySequence(Qt::Key_BracketLeft), "the rain rate", [this] { changeRainRate(false); });
+    key(QKeySequence(Qt::Key_W), "showing the walls", [this] { toggleWalls(); });
+    key(QKeySequence(Qt::Key_F), "the picture's fit", [this] { toggleFit(); });
+    key(QKeySequence(Qt::Key_F11), "the full-screen view", [this] { toggleFullScreen(); });
+    if (&window != this)
+        key(QKeySequence(Qt::Key_Escape), "the full-screen view", [this] { toggleFullScreen(); });
+}
+
+void Form1::togglePause()
+{
+    m_model.setPaused(!m_model.paused());
+    showPause();
+}
+
+void Form1::showPause()
+{
+    setWindowTitle(m_model.paused() ? QStringLiteral("Waves (paused)") : QStringLiteral("Waves"));
+}
+
+void Form1::stepPaused()
+{
+    if (!m_model.paused())
+        return;
+    m_model.setPaused(false);
+    tick();
+    m_model.setPaused(true);
+}
+
+void Form1::changeRainRate(bool doubled)
+{
+    const int rate = doubled ? m_model.rainRate() * 2 : m_model.rainRate() / 2;
+    if (rate < Form1Model::kLeastRainRate || rate > Form1Model::kGreatestRainRate)
+        return;
+    m_model.setRainRate(rate);
+    showRainRate();
+}
+
+void Form1::showRainRate()
+{
+    m_check1->setText(rainCaption(m_model.rainRate()));
+}
+
+void Form1::toggleWalls()
+{
+    m_picture1->showWalls(m_picture1->shownWalls() ? nullptr : &m_model.water().mesh());
+}
+
+void Form1::toggleFit()
+{
+    if (m_pictureInUse.isEmpty())
+        return;
+    const PictureFit before = m_fit;
+    m_fit = m_fit == PictureFit::Whole ? PictureFit::Cover : PictureFit::Whole;
+    if (!openPictureFile(m_pictureInUse))
+        m_fit = before;
+}
+
+void Form1::toggleFullScreen()
+{
+    if (m_fullScreen) {
+        m_fullScreen->close();
+        activateWindow();
+        return;
+    }
+    m_fullScreen = new FullScreenView(*m_picture1);
+    m_fullScreen->setWindowIcon(windowIcon());
+    connectPointer(m_fullScreen.data());
+    addKeys(*m_fullScreen);
+    // On the screen the window is on, whatever the window system makes of a full-screen request.
+    m_fullScreen->setGeometry(screen()->geometry());
+    m_fullScreen->showFullScreen();
+    m_fullScreen->activateWindow();
+}
+
+void Form1::showHelp()
+{
+    QMessageBox help(QMessageBox::Information, QStringLiteral("Waves: keys and pointer"), keyHelpText(m_variant),
+                     QMessageBox::Close, QApplication::activeWindow() ? QApplication::activeWindow() : this);
+    help.setTextFormat(Qt::PlainText);
+    help.exec();
 }
 
 void Form1::showWallMode()
 {
-    m_picture1->setCursor(m_model.water().wallMode() ? Qt::CrossCursor : Qt::ArrowCursor);
+    const bool walls = m_model.water().wallMode() != 0;
+    m_picture1->setCursor(walls ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (m_fullScreen)
+        m_fullScreen->setCursor(m_picture1->cursor());
+    m_command2->setChecked(walls);
 }
 
 void Form1::choosePicture()
@@ -219,7 +392,8 @@ void Form1::choosePicture()
 bool Form1::openPictureFile(const QString &path)
 {
     try {
-        m_model.openPicture(openPicture(path.toStdString()));
+        m_model.openPicture(openPicture(path.toStdString(), m_fit));
+        m_pictureInUse = QFileInfo(path).absoluteFilePath();
         return true;
     } catch (const PictureError &error) {
         const QString advice = error.advice().empty() ? QString() : QStringLiteral("; ") + QString::fromStdString(error.advice());
@@ -274,23 +448,26 @@ void Form1::endOnError(const char *during, const std::exception &error)
     reportFatalError(QStringLiteral("run-time error in %1: %2; the program cannot go on and ends, start it again")
                          .arg(QLatin1String(during), QString::fromUtf8(error.what())));
     m_picture1->closeGL();
-    QCoreApplication::exit(EXIT_FAILURE);
+    QApplication::exit(EXIT_FAILURE);
 }
 
 bool Form1::load(const std::optional<std::string> &picture)
 {
     m_model.setPointerStartValues();
     setWindowTitle(QStringLiteral("Loading image..."));
-    if (picture)
-        m_model.openPicture(openPicture(*picture));
-    else
+    if (picture) {
+        m_model.openPicture(openPicture(*picture, m_fit));
+        m_pictureInUse = QFileInfo(QString::fromStdString(*picture)).absoluteFilePath();
+    } else {
         m_model.loadImg(loadPicture(kPictureFile));
+        m_pictureInUse = QFileInfo(QLatin1String(kPictureFile)).absoluteFilePath();
+    }
     m_model.setStartParameters();
     setWindowTitle(QStringLiteral("Initialising OpenGL..."));
     show();
     if (!m_picture1->initGL())
         return false;
-    setWindowTitle(QStringLiteral("Waves"));
+    showPause();
     m_model.initMesh();
     m_timer1.start();
     // The first tick is a timer interval away; OpenGL gets ready for it in that wait, not in the tick, and so does
@@ -305,14 +482,21 @@ void Form1::tick()
     m_model.setRainChecked(m_check1->checkState() == Qt::Checked);
     m_model.tick(&m_clock, *m_picture1, *m_graphs);
     m_label3->setText(QString::fromStdString(m_model.label3()));
-    m_label2->setText(QString::fromStdString(m_model.label2()));
+    const QString label2 = QString::fromStdString(m_model.label2());
+    if (label2 != m_label2->text()) {
+        m_label2->setText(label2);
+        m_label2->setAccessibleName(readoutName(label2));
+    }
     m_graphs->showPlots();
+    m_picture1->wallsMayHaveChanged();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
     // No tick may draw once the context is gone.
     m_timer1.stop();
+    if (m_fullScreen)
+        m_fullScreen->close();
     m_picture1->closeGL();
     event->accept();
 }

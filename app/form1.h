@@ -2,9 +2,11 @@
 
 #include "app/graph_plot.h"
 #include "model/form1_model.h"
+#include "picture/cover_scaling.h"
 #include "render/variant.h"
 #include "sim/random_source.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +25,7 @@ class QScrollBar;
 
 namespace waves {
 
+class FullScreenView;
 class GraphBox;
 class Picture1View;
 
@@ -62,6 +65,27 @@ public:
     /// runs it; window tests run it themselves to step from frame to frame.
     void tick();
 
+    /// How a picture that is not 400 x 400 is laid on the view: by the pictures opened from now on, start-up's
+    /// named one included; F toggles it.
+    void setPictureFit(PictureFit fit) { m_fit = fit; }
+    PictureFit pictureFit() const { return m_fit; }
+
+    /// P: pauses or resumes the water; the caption says "Waves (paused)" while it stands.
+    void togglePause();
+    /// ".": while paused, one whole frame cycle as if running, rain included; nothing while running.
+    void stepPaused();
+    /// "]" doubles and "[" halves the drops of each rain fall, within 1..64; "Rain" shows any rate but 4.
+    void changeRainRate(bool doubled);
+    /// W: shows or hides the walls over the view.
+    void toggleWalls();
+    /// F: toggles the fit and opens the picture in use again from its file with it, as a drop would. When the file
+    /// cannot be opened any more, the fit and the picture stay as they were.
+    void toggleFit();
+    /// F11: shows the view alone on the whole screen, or, when it is, closes that.
+    void toggleFullScreen();
+    /// F1: the box that lists every key and pointer action.
+    void showHelp();
+
     /// The water, the parameters and the readout texts behind the controls; window tests compare them with
     /// what the controls did.
     const Form1Model &model() const { return m_model; }
@@ -80,6 +104,17 @@ protected:
 private:
     void createControls();
     void connectControls();
+    /// The window's keys, on window, which is this window or the full-screen view: they work whichever control
+    /// has the focus, and not while a dialog is open.
+    void addKeys(QWidget &window);
+    /// The view's pointer events, from source (the view or the full-screen view), to the water.
+    template <typename View>
+    void connectPointer(View *source);
+    /// The sliders' tooltips, with their values.
+    void describeSliders();
+    /// "Rain" with the rain rate, the caption with the pause.
+    void showRainRate();
+    void showPause();
     /// The file dialog of Ctrl+O, filtered to the pictures the program reads; the chosen one is opened.
     void choosePicture();
     /// The pointer over the view shows the wall mode: a cross while walls are placed, the arrow otherwise.
@@ -95,6 +130,10 @@ private:
     TickClock &m_clock;
     QTimer m_timer1;
     bool m_ended = false;
+    PictureFit m_fit = PictureFit::Cover;
+    /// The file of the picture shown, as an absolute path, for F; empty before start-up has read one.
+    QString m_pictureInUse;
+    QPointer<FullScreenView> m_fullScreen;
 
     Picture1View *m_picture1 = nullptr;
     GraphBox *m_picture2 = nullptr;

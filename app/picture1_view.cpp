@@ -8,6 +8,13 @@
 
 namespace waves {
 
+namespace {
+
+// Light enough to leave the picture beneath readable, strong enough to be seen over a bright one.
+const QColor kWallColour(255, 255, 255, 150);
+
+} // namespace
+
 Picture1View::Picture1View(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Picture1"));
@@ -48,22 +55,67 @@ void Picture1View::endFrame()
 {
     const QRect changed = m_canvas.endFrame();
     // The view's pixels are the grid's: only what the frame changed is painted again.
-    if (!changed.isEmpty())
+    if (!changed.isEmpty()) {
         update(changed);
+        emit viewChanged(changed);
+    }
     m_heapTop.afterFrame(!changed.isEmpty());
+}
+
+void Picture1View::showWalls(const Mesh *mesh)
+{
+    m_wallMesh = mesh;
+    m_paintedWalls = mesh ? wallMap() : std::vector<std::uint8_t>();
+    update();
+    emit viewChanged(rect());
+}
+
+void Picture1View::wallsMayHaveChanged()
+{
+    if (!m_wallMesh)
+        return;
+    std::vector<std::uint8_t> walls = wallMap();
+    if (walls == m_paintedWalls)
+        return;
+    m_paintedWalls = std::move(walls);
+    update();
+    emit viewChanged(rect());
+}
+
+std::vector<std::uint8_t> Picture1View::wallMap() const
+{
+    std::vector<std::uint8_t> walls;
+    walls.reserve(static_cast<std::size_t>(Mesh::kSide) * Mesh::kSide);
+    for (int i = Mesh::kFirst; i <= Mesh::kLast; ++i)
+        for (int j = Mesh::kFirst; j <= Mesh::kLast; ++j)
+            walls.push_back((*m_wallMesh)(i, j).wall ? 1 : 0);
+    return walls;
+}
+
+void Picture1View::paintView(QPainter &painter, const QRect &viewPixels) const
+{
+    const QImage &grid = m_canvas.image();
+    if (grid.isNull()) {
+        painter.fillRect(viewPixels, Qt::black);
+        return;
+    }
+    // Without smoothing each grid pixel covers whole device pixels on a scaled screen: no gaps, no blending.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(viewPixels, grid, viewPixels);
+    if (!m_wallMesh)
+        return;
+    // Node (i, j) lies over pixel (5i, 5j): its wall is the cell-sized square centred there.
+    painter.setClipRect(QRect(0, 0, kViewSide, kViewSide), Qt::IntersectClip);
+    for (int i = 0; i <= Mesh::kLast; ++i)
+        for (int j = 0; j <= Mesh::kLast; ++j)
+            if ((*m_wallMesh)(i, j).wall)
+                painter.fillRect(QRect(kCellPixels * i - 2, kCellPixels * j - 2, kCellPixels, kCellPixels), kWallColour);
 }
 
 void Picture1View::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QImage &grid = m_canvas.image();
-    if (grid.isNull()) {
-        painter.fillRect(event->rect(), Qt::black);
-        return;
-    }
-    // Without smoothing each grid pixel covers whole device pixels on a scaled screen: no gaps, no blending.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(event->rect(), grid, event->rect());
+    paintView(painter, event->rect());
 }
 
 void Picture1View::mousePressEvent(QMouseEvent *event)

@@ -3,9 +3,15 @@
 #include "app/heap_top.h"
 #include "gl/point_canvas.h"
 #include "render/frame_sink.h"
+#include "sim/water_model.h"
 
 #include <QWidget>
 #include <QPointF>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
 
 namespace waves {
 
@@ -35,6 +41,19 @@ public:
     void drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points) override;
     void endFrame() override;
 
+    /// Shows the walls of mesh as a light overlay over the view's pixels, never in them; nullptr hides them. The
+    /// mesh must outlive the overlay.
+    void showWalls(const Mesh *mesh);
+    /// The mesh whose walls are shown, or nullptr.
+    const Mesh *shownWalls() const { return m_wallMesh; }
+    /// Repaints the overlay where the walls have changed since it was last painted; nothing while it is hidden.
+    void wallsMayHaveChanged();
+    /// The grid as drawn so far: see GlPointCanvas::image.
+    const QImage &grid() const { return m_canvas.image(); }
+    /// Paints the grid with the wall overlay, if shown, in view pixels: what the view shows, for every widget that
+    /// shows it.
+    void paintView(QPainter &painter, const QRect &viewPixels) const;
+
 signals:
     /// A button went down over the view, at a position in view pixels.
     void pointerPressed(QPointF position);
@@ -42,6 +61,8 @@ signals:
     void pointerMoved(QPointF position);
     /// A button was let go.
     void pointerReleased();
+    /// What the view shows changed within these view pixels.
+    void viewChanged(const QRect &viewPixels);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,7 +71,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    /// One byte a mesh node, 1 for a wall: what the overlay was last painted from.
+    std::vector<std::uint8_t> wallMap() const;
+
     GlPointCanvas m_canvas;
+    const Mesh *m_wallMesh = nullptr;
+    std::vector<std::uint8_t> m_paintedWalls;
     /// The rasterizer takes its memory for the points the view draws, so the view's frames say when it is needed.
     HeapTopKeeper m_heapTop;
 };

@@ -111,9 +111,14 @@ QString applicationName(Variant variant)
 int runProgram(int argc, char **argv, Variant variant)
 {
     keepHeapTop();
-    std::optional<std::string> picture;
-    if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant), picture))
+    CommandLine line;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant), line))
         return *status;
+    const std::optional<std::string> &picture = line.picture;
+    // The toolkit's own scale factor makes every view pixel a block of whole device pixels, the pointer and the
+    // screen's scale included: the window is drawn larger, not its picture stretched.
+    if (line.zoom > 1)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(line.zoom));
     // The programs take no command line: the toolkit gets the program's path alone, so that its own options
     // (-platform, -display, -stylesheet and the like) change nothing.
     std::string programPath = argc > 0 && argv[0] ? argv[0] : std::string(variantName(variant));
@@ -137,6 +142,7 @@ int runProgram(int argc, char **argv, Variant variant)
     SteadyClock clock;
     try {
         Form1 form(variant, random, clock);
+        form.setPictureFit(line.fit);
         if (!form.load(picture)) {
             reportNoOpenGL();
             return EXIT_FAILURE;

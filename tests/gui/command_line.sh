@@ -67,7 +67,7 @@ for entry in "${cases[@]}"; do
   case "$expected_err" in
   empty) [ ! -s "$work/stderr" ] || fail "$context: standard error is not empty" ;;
   usage-after)
-    [[ "$first_line" == "$refusal_start \""*'"; the options are --help and --version' ]] ||
+    [[ "$first_line" == "$refusal_start \""*'"; the options are --zoom, --fit, --help and --version' ]] ||
       fail "$context: standard error starts with \"$first_line\", not the refusal"
     [ "$(tail -n +2 "$work/stderr")" = "$usage" ] || fail "$context: the usage does not follow the refusal"
     ;;
@@ -81,7 +81,7 @@ for entry in "${cases[@]}"; do
 done
 
 # What the usage must say: the options and where to read more.
-for expected in "Usage: $name [OPTION] [PICTURE]" --help --version "man 6 $name" README.md PNG JPEG tmp400.bmp; do
+for expected in "Usage: $name [OPTION]... [PICTURE]" --zoom --fit --help --version F1 F11 "man 6 $name" README.md PNG JPEG tmp400.bmp; do
   [[ "$usage" == *"$expected"* ]] || fail "(--help): the usage does not say \"$expected\""
 done
 

@@ -8,6 +8,14 @@
 //   screenshot_check same-around BEFORE AFTER WINDOW-X WINDOW-Y WIDTH HEIGHT
 //       the ring of screen from 40 to 60 pixels outside the client area is the same in both shots: the window
 //       covers no more of the screen than before (its frame lies inside the ring's inner edge)
+//   screenshot_check dump SHOT DUMP VIEW-X VIEW-Y SCALE
+//       the screen from (VIEW-X, VIEW-Y) on shows the driver's `dump png` DUMP exactly, each of its pixels a block
+//       of SCALE x SCALE screen pixels
+//   screenshot_check overlaid SHOT DUMP VIEW-X VIEW-Y
+//       the screen there shows DUMP with something light laid over it: no pixel darker than the dump's, and some
+//       clearly lighter
+//   screenshot_check rect-changed BEFORE AFTER X Y WIDTH HEIGHT
+//       the rectangle of the screen looks different in the two shots
 //   screenshot_check locate SHOT SAMPLE
 //       prints "WINDOW-X WINDOW-Y", where the window whose view shows the sample picture has its client area,
 //       for a screen whose window positions no tool reports (a Wayland compositor's output)
@@ -130,6 +138,50 @@ int checkSameAround(const QImage &before, const QImage &after, const QRect &clie
     return changed == 0 ? 0 : 1;
 }
 
+int checkDump(const QImage &shot, const QImage &dump, QPoint view, int scale)
+{
+    long wrong = 0;
+    for (int y = 0; y < kViewSide * scale; ++y)
+        for (int x = 0; x < kViewSide * scale; ++x) {
+            const QRgb seen = shot.pixel(view + QPoint(x, y)) & 0xffffff;
+            const QRgb expected = dump.pixel(x / scale, y / scale) & 0xffffff;
+            if (seen != expected) {
+                if (wrong < 5)
+                    std::fprintf(stderr, "screen pixel (%d, %d) of the view: seen %06x, the dump has %06x\n", x, y, seen,
+                                 expected);
+                ++wrong;
+            }
+        }
+    std::printf("dump: %ld of %d screen pixels differ from the driver's view\n", wrong, kViewSide * kViewSide * scale * scale);
+    return wrong == 0 ? 0 : 1;
+}
+
+int checkOverlaid(const QImage &shot, const QImage &dump, QPoint view)
+{
+    int darker = 0;
+    int lighter = 0;
+    for (int y = 0; y < kViewSide; ++y)
+        for (int x = 0; x < kViewSide; ++x) {
+            const QRgb seen = shot.pixel(view + QPoint(x, y));
+            const QRgb under = dump.pixel(x, y);
+            const int gained = std::min({qRed(seen) - qRed(under), qGreen(seen) - qGreen(under), qBlue(seen) - qBlue(under)});
+            lighter += gained > 20;
+            darker += gained < 0;
+        }
+    std::printf("overlaid: %d view pixels lighter than the dump, %d darker\n", lighter, darker);
+    return lighter >= 20 && darker == 0 ? 0 : 1;
+}
+
+int checkRectChanged(const QImage &before, const QImage &after, const QRect &rect)
+{
+    int changed = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            changed += channelDistance(before.pixel(x, y), after.pixel(x, y)) > 10;
+    std::printf("rect-changed: %d pixels\n", changed);
+    return changed >= 20 ? 0 : 1;
+}
+
 // The client-area origin whose view shows the sample picture, by its top-left corner first and the whole view
 // after; none when no place on the screen shows it.
 std::optional<QPoint> locateView(const QImage &shot, const QImage &sample)
@@ -164,6 +216,13 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("same-around") && argc == 8)
         return checkSameAround(load(argv[2]), load(argv[3]),
                                QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])));
+    if (mode == QLatin1String("dump") && argc == 7)
+        return checkDump(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])), std::atoi(argv[6]));
+    if (mode == QLatin1String("overlaid") && argc == 6)
+        return checkOverlaid(load(argv[2]), load(argv[3]), QPoint(std::atoi(argv[4]), std::atoi(argv[5])));
+    if (mode == QLatin1String("rect-changed") && argc == 8)
+        return checkRectChanged(load(argv[2]), load(argv[3]),
+                                QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])));
     if (mode == QLatin1String("locate") && argc == 4) {
         const std::optional<QPoint> window = locateView(load(argv[2]), load(argv[3]));
         if (!window) {
@@ -173,6 +232,6 @@ int main(int argc, char **argv)
         std::printf("%d %d\n", window->x(), window->y());
         return 0;
     }
-    std::fprintf(stderr, "usage: screenshot_check view|controls|changed|same-around|locate ...\n");
+    std::fprintf(stderr, "usage: screenshot_check view|controls|changed|same-around|dump|overlaid|rect-changed|locate ...\n");
     return 2;
 }

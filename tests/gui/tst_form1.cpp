@@ -559,18 +559,21 @@ private slots:
     {
         QTest::addColumn<Variant>("variant");
         QTest::addColumn<QStringList>("order");
-        const QStringList common = {"Picture1", "Picture2", "Picture3", "HScroll1", "Check1", "Command1", "Command2"};
-        QTest::newRow(variantName(Variant::Lagoon).data()) << Variant::Lagoon << (common + QStringList{"HScroll2"});
-        QTest::newRow(variantName(Variant::Shallows).data()) << Variant::Shallows << common;
+        QTest::newRow(variantName(Variant::Lagoon).data())
+            << Variant::Lagoon << QStringList{"HScroll1", "HScroll2", "Check1", "Command2", "Command1"};
+        QTest::newRow(variantName(Variant::Shallows).data())
+            << Variant::Shallows << QStringList{"HScroll1", "Check1", "Command2", "Command1"};
     }
 
+    // The order of the layout, and nothing that takes the focus for nothing: labels and picture boxes are no tab
+    // stops.
     void focusOrder()
     {
         QFETCH(Variant, variant);
         QFETCH(QStringList, order);
         auto form = loadedForm(variant);
         QVERIFY(form);
-        QWidget *first = control<QWidget>(*form, "Picture1");
+        QWidget *first = control<QWidget>(*form, "HScroll1");
         QStringList seen;
         QWidget *widget = first;
         do {
@@ -581,6 +584,8 @@ private slots:
         QCOMPARE(seen, order);
         for (QLabel *label : form->findChildren<QLabel *>())
             QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        for (const char *box : {"Picture1", "Picture2", "Picture3"})
+            QCOMPARE(control<QWidget>(*form, box)->focusPolicy(), Qt::NoFocus);
     }
 
     void startupCaptions()
