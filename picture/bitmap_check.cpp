@@ -7,7 +7,9 @@
 #include "quoting/quoted_word.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -47,14 +49,28 @@ struct BitmapLayout {
 };
 
 // What a picture of another format is, and one way to make the picture this program takes out of it: 400 x 400
-// pixels, filled by scaling and cutting, in 24-bit colour, in the BMP version the decoder reads.
+// pixels, filled by scaling and cutting, in 24-bit colour, in the BMP version the decoder reads. A picture that
+// itself bears the bitmap's name is first kept under a name of its own: the command never writes over the only copy.
 std::string foreignFormatAdvice(const std::string &name, const PictureFormat &format)
 {
+    const std::string needs = "it is a " + std::string(format.name) +
+                              " picture, and the picture read at start-up must be a BMP (a picture named on the "
+                              "command line opens in any format); ";
+    const std::string making = " -resize 400x400^ -gravity center -extent 400x400 -type TrueColor BMP3:tmp400.bmp";
+    std::string source = name;
+    std::string keeping;
+    if (std::filesystem::path(name).filename() == "tmp400.bmp") {
+        std::string extension(format.name);
+        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        source = std::filesystem::path(name).replace_extension(extension == "jpeg" ? "jpg" : extension).string();
+        keeping = "mv " + quotedWord(name) + " " + quotedWord(source) + " && ";
+    }
     // A format that can hold several pictures is converted from its first, or each one becomes a file of its own.
-    const std::string source = quotedWord(format.mayHoldFrames ? name + "[0]" : name);
-    return "it is a " + std::string(format.name) +
-           " picture, and this program reads BMP pictures only; convert it, for example with ImageMagick: convert " +
-           source + " -resize 400x400^ -gravity center -extent 400x400 -type TrueColor BMP3:tmp400.bmp";
+    const std::string converted = quotedWord(format.mayHoldFrames ? source + "[0]" : source);
+    if (!keeping.empty())
+        return needs + "keep it under a name of its own and make the BMP from it, for example with ImageMagick: " +
+               keeping + "convert " + converted + making;
+    return needs + "convert it, for example with ImageMagick: convert " + converted + making;
 }
 
 // The file holds something, no picture of another format, and begins as a bitmap does.

@@ -110,7 +110,10 @@ add_layer() {
     ;;
   test)
     add_layer display
+    # python3-pyatspi, at-spi2-core and dbus-daemon: the accessibility test reads the window through AT-SPI on a
+    # session bus of its own.
     packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev openbox weston desktop-file-utils appstream
+      python3-pyatspi at-spi2-core dbus-daemon
       dpkg-dev lintian man-db shellcheck ffmpeg webp)
     ;;
   sanitize | fuzz)

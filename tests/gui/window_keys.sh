@@ -61,11 +61,20 @@ start_on_sample() {
 # at rest over the view's far corner, where it moves nothing.
 take_focus() {
   xdotool windowfocus --sync "$id"
-  xdotool mousemove $(view_point 390 390)
+  xdotool mousemove "$((win_x + 16 + 390))" "$((win_y + 16 + 390))"
+}
+
+# The driver's session of the scenarios that press the paused view once at (200, 150): start-up, a calm tick,
+# the pause, the press and the paused tick that shows it, dumped into $1, then any lines given on standard input.
+replay_paused_press() {
+  {
+    printf '%s\n' "image tmp400.bmp" start tick "pause on" "press 200 150" release tick "dump png $1"
+    cat
+  } | replay
 }
 
 press_view_at() {
-  xdotool mousemove $(view_point "$1" "$2") mousedown 1 mouseup 1
+  xdotool mousemove "$((win_x + 16 + $1))" "$((win_y + 16 + $2))" mousedown 1 mouseup 1
 }
 
 expect_title() {
@@ -80,15 +89,7 @@ pause-step)
   xdotool key Tab Tab p
   expect_title 'Waves \(paused\)'
   press_view_at 200 150
-  replay <<EOF
-image tmp400.bmp
-start
-tick
-pause on
-press 200 150
-release
-tick
-dump png paused.png
+  replay_paused_press paused.png <<EOF
 pause off
 tick
 pause on
@@ -98,12 +99,12 @@ pause on
 tick
 dump png stepped.png
 EOF
-  wait_for_dump $(view_point 0 0) 1 paused.png "$name-paused.png" || fail "the paused view does not show the press at once"
+  wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 paused.png "$name-paused.png" || fail "the paused view does not show the press at once"
   sleep 0.5
   screenshot "$name-still-paused.png"
-  "$check" dump "$artefacts/$name-still-paused.png" "$work/paused.png" $(view_point 0 0) 1 || fail "paused water moved"
+  "$check" dump "$artefacts/$name-still-paused.png" "$work/paused.png" "$((win_x + 16))" "$((win_y + 16))" 1 || fail "paused water moved"
   xdotool key period period
-  wait_for_dump $(view_point 0 0) 1 stepped.png "$name-stepped.png" || fail "two steps do not show two steps of the water"
+  wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 stepped.png "$name-stepped.png" || fail "two steps do not show two steps of the water"
   xdotool key p
   expect_title 'Waves'
   ;;
@@ -118,9 +119,9 @@ walls)
     fail "\"Wall Toggle\" looks the same in wall mode"
   xdotool key p
   expect_title 'Waves \(paused\)'
-  xdotool mousemove $(view_point 100 300) mousedown 1
+  xdotool mousemove "$((win_x + 16 + 100))" "$((win_y + 16 + 300))" mousedown 1
   for x in 150 200 250 300; do
-    xdotool mousemove $(view_point "$x" 300)
+    xdotool mousemove "$((win_x + 16 + $x))" "$((win_y + 16 + 300))"
     sleep 0.02
   done
   xdotool mouseup 1
@@ -139,10 +140,10 @@ EOF
   xdotool key w
   sleep 0.5
   screenshot "$name-walls-shown.png"
-  "$check" overlaid "$artefacts/$name-walls-shown.png" "$work/walls.png" $(view_point 0 0) ||
+  "$check" overlaid "$artefacts/$name-walls-shown.png" "$work/walls.png" "$((win_x + 16))" "$((win_y + 16))" ||
     fail "W shows no walls over the view"
   xdotool key w
-  wait_for_dump $(view_point 0 0) 1 walls.png "$name-walls-hidden.png" || fail "the view is not the driver's with the walls hidden"
+  wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 walls.png "$name-walls-hidden.png" || fail "the view is not the driver's with the walls hidden"
   xdotool mousemove $((win_x + 364)) $((win_y + 504)) click 1
   sleep 0.3
   screenshot "$name-push-mode.png"
@@ -180,16 +181,7 @@ zoom)
   xdotool mousemove $((view[0] + 780)) $((view[1] + 780)) key p
   expect_title 'Waves \(paused\)'
   xdotool mousemove $((view[0] + 2 * 200)) $((view[1] + 2 * 150)) mousedown 1 mouseup 1
-  replay <<EOF
-image tmp400.bmp
-start
-tick
-pause on
-press 200 150
-release
-tick
-dump png zoomed.png
-EOF
+  replay_paused_press zoomed.png </dev/null
   wait_for_dump "${view[@]}" 2 zoomed.png "$name-zoomed.png" || fail "the zoomed view is not the driver's, doubled"
   ;;
 full-screen)
@@ -203,16 +195,7 @@ full-screen)
   origin=($(((screen_width - 400 * scale) / 2)) $(((screen_height - 400 * scale) / 2)))
   [ "$scale" -ge 2 ] || fail "the screen ${screen_width}x${screen_height} is too small for this test"
   xdotool mousemove $((origin[0] + scale * 200)) $((origin[1] + scale * 150)) mousedown 1 mouseup 1
-  replay <<EOF
-image tmp400.bmp
-start
-tick
-pause on
-press 200 150
-release
-tick
-dump png full.png
-EOF
+  replay_paused_press full.png </dev/null
   wait_for_dump "${origin[@]}" "$scale" full.png "$name-full-screen.png" ||
     fail "the full-screen view is not the driver's, scaled by $scale"
   xdotool key Escape
@@ -220,7 +203,7 @@ EOF
     [ "$(xdotool search --onlyvisible --name '^Waves' 2>/dev/null | wc -l)" -le 1 ] && break
     sleep 0.1
   done
-  wait_for_dump $(view_point 0 0) 1 full.png "$name-full-closed.png" || fail "the window does not show the view after Escape"
+  wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 full.png "$name-full-closed.png" || fail "the window does not show the view after Escape"
   ;;
 fit)
   convert "$sample" -resize '800x400!' "$work/wide.png"
@@ -241,9 +224,9 @@ open wide.png
 tick
 dump png cover.png
 EOF
-  wait_for_dump $(view_point 0 0) 1 whole.png "$name-fit-whole.png" || fail "--fit whole does not show the whole picture"
+  wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 whole.png "$name-fit-whole.png" || fail "--fit whole does not show the whole picture"
   xdotool key f
-  wait_for_dump $(view_point 0 0) 1 cover.png "$name-fit-cover.png" || fail "F does not cover the view with the picture"
+  wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 cover.png "$name-fit-cover.png" || fail "F does not cover the view with the picture"
   kill "$pid"
   wait_for_exit || fail "still running after it was told to end"
 
@@ -261,9 +244,9 @@ open tmp400.bmp
 tick
 dump png startup-whole.png
 EOF
-  wait_for_dump $(view_point 0 0) 1 startup.png "$name-fit-startup.png" || fail "tmp400.bmp is not shown as start-up shows it"
+  wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 startup.png "$name-fit-startup.png" || fail "tmp400.bmp is not shown as start-up shows it"
   xdotool key f
-  wait_for_dump $(view_point 0 0) 1 startup-whole.png "$name-fit-startup-whole.png" || fail "F does not lay tmp400.bmp whole"
+  wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 startup-whole.png "$name-fit-startup-whole.png" || fail "F does not lay tmp400.bmp whole"
   ;;
 *)
   fail "no such scenario"

@@ -201,8 +201,8 @@ void addNotBitmaps(std::vector<CorpusEntry> &corpus)
     addRefused(corpus, "empty.bmp", {}, "the file is empty");
     addRefused(corpus, "not-a-bitmap.bmp", bytesOf("This is a text file, not a picture.\n"), kNotABitmap);
     addRefused(corpus, "png-signature.bmp", bytesOf("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\1\x90\0\0\1\x90\x08\x02\0\0\0"sv),
-               "it is a PNG picture, and this program reads BMP pictures only; convert it, for example with "
-               "ImageMagick: convert ...");
+               "it is a PNG picture, and the picture read at start-up must be a BMP (a picture named on the command "
+               "line opens in any format); convert it, for example with ImageMagick: convert ...");
     addRefused(corpus, "magic-only.bmp", bytesOf("BM"), endsInsideHeader(2));
     addRefused(corpus, "zeros.bmp", std::vector<std::uint8_t>(4096, 0), kNotABitmap);
     corpus.push_back(

@@ -110,7 +110,8 @@ TEST(PictureBytes, OtherFormatsAreToldByTheirSignatures)
         std::string message;
         EXPECT_FALSE(tryLoad("photo", &bytes, message).has_value());
         const std::string expected = format ? "cannot load picture \"photo\": it is a " + std::string(format) +
-                                                  " picture, and this program reads BMP pictures only; convert it"
+                                                  " picture, and the picture read at start-up must be a BMP (a "
+                                                  "picture named on the command line opens in any format); convert it"
                                             : "cannot load picture \"photo\": not a BMP picture";
         EXPECT_TRUE(message.starts_with(expected)) << message;
     }
@@ -148,6 +149,24 @@ TEST(PictureFile, OtherFormatsComeWithAConversionThatMakesALoadablePicture)
         EXPECT_EQ(std::ranges::count(coloursOf(*surface), 0), 0) << "the converted picture does not cover the view";
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "tmp400-1.bmp")) << "one file a frame";
     }
+}
+
+// A PNG named tmp400.bmp is refused at start-up with a command that keeps it under a name of its own before
+// making the BMP from it: run as given, the PNG is still there, and the new tmp400.bmp loads.
+TEST(PictureFile, APictureBearingTheBitmapsNameIsKeptByItsConversion)
+{
+    const CorpusFolder folder;
+    const std::string path = (folder.path() / "tmp400.bmp").string();
+    ASSERT_EQ(std::system(("convert -size 300x200 gradient:red-blue 'PNG:" + path + "'").c_str()), 0);
+    std::string message;
+    ASSERT_FALSE(tryLoad(path, nullptr, message).has_value());
+    const std::size_t command = message.find("ImageMagick: mv ");
+    ASSERT_NE(command, std::string::npos) << message;
+    const std::string conversion = message.substr(command + std::string_view("ImageMagick: ").size());
+    ASSERT_EQ(std::system(("cd '" + folder.path().string() + "' && " + conversion).c_str()), 0) << conversion;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "tmp400.png")) << "the PNG was not kept";
+    std::string again;
+    EXPECT_TRUE(tryLoad(path, nullptr, again).has_value()) << again;
 }
 
 // Read permission is what the test takes away; root reads everything, so as root the load runs with the
