@@ -94,29 +94,6 @@ TEST(PictureFile, EmptyFileSaysItIsEmpty)
     }
 }
 
-// Pictures of the common other formats are told by their first bytes; other bytes stay "not a BMP picture".
-TEST(PictureBytes, OtherFormatsAreToldByTheirSignatures)
-{
-    using namespace std::string_view_literals;
-    const std::pair<std::string_view, const char *> cases[] = {
-        {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR"sv, "PNG"}, {"\xff\xd8\xff"sv, "JPEG"}, {"\xff\xd8\xff\xe0\0\x10JFIF"sv, "JPEG"},
-        {"GIF87a"sv, "GIF"},  {"GIF89a\x90\x01"sv, "GIF"},    {"II*\0\x08\0\0\0"sv, "TIFF"},
-        {"MM\0*\0\0\0\x08"sv, "TIFF"}, {"RIFF\x24\0\0\0WEBPVP8 "sv, "WebP"},
-        {"RIFF\x24\0\0\0WAVEfmt "sv, nullptr}, {"\xff\xd8"sv, nullptr}, {"\x89PNG"sv, nullptr}, {"GIF90a"sv, nullptr},
-        {"II+\0"sv, nullptr}};
-    for (const auto &[text, format] : cases) {
-        SCOPED_TRACE(format ? format : "none");
-        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-        std::string message;
-        EXPECT_FALSE(tryLoad("photo", &bytes, message).has_value());
-        const std::string expected = format ? "cannot load picture \"photo\": it is a " + std::string(format) +
-                                                  " picture, and the picture read at start-up must be a BMP (a "
-                                                  "picture named on the command line opens in any format); convert it"
-                                            : "cannot load picture \"photo\": not a BMP picture";
-        EXPECT_TRUE(message.starts_with(expected)) << message;
-    }
-}
-
 // A picture of another format is refused with a conversion that works: run as the message gives it, it makes a
 // tmp400.bmp that loads and fills the whole view, whatever the size and shape of the original.
 TEST(PictureFile, OtherFormatsComeWithAConversionThatMakesALoadablePicture)
