@@ -32,9 +32,14 @@ DecoderMessages::~DecoderMessages()
 void DecoderMessages::keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        // The program ends right after this: the message must reach whoever would have shown it.
-        qInstallMessageHandler(activeCollector ? activeCollector->m_previous : nullptr);
-        qt_message_output(type, context, text);
+        // The program ends right after this: the message must reach whoever would have shown it. Called from here,
+        // inside a handler, qt_message_output would only print it, so the handler before is called itself.
+        const QtMessageHandler previous = activeCollector ? activeCollector->m_previous : nullptr;
+        qInstallMessageHandler(previous);
+        if (previous)
+            previous(type, context, text);
+        else
+            qt_message_output(type, context, text);
         return;
     }
     if (activeCollector && activeCollector->m_messages.size() < kMostMessagesKept)
