@@ -1,3 +1,5 @@
+// The frame's kernels: their one algorithm step by step at width one against the literal rules, then whole frames
+// at every width the processor has against the step-by-step frame, and the choice of width.
 #include "render/cell_kernel_scalar.h"
 #include "render/frame_recorder.h"
 #include "render/frame_renderer.h"
