@@ -128,9 +128,9 @@ TEST(WholeFile, PathsThatNameNoFileOrAKeptOneAreRefusedBeforeAnythingIsWritten)
         {(at / "missing" / "file").string(), "No such file or directory"},
     };
     const std::set<std::string> names = namesIn(at);
-    for (const auto &[path, reason] : cases) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(outcomeOf([&] { writeFileWhole(path, "new bytes\n", kept); }), reason);
+    for (const auto &refused : cases) {
+        SCOPED_TRACE(refused.path);
+        EXPECT_EQ(outcomeOf([&] { writeFileWhole(refused.path, "new bytes\n", kept); }), refused.reason);
         EXPECT_EQ(namesIn(at), names);
         EXPECT_TRUE(fs::is_empty(at / "folder"));
         EXPECT_EQ(contentOf(at / "script"), "start\n");
