@@ -11,8 +11,9 @@
 #   corpus-picture      tmp400.bmp is CORPUS-FILE of CORPUS, the bitmap corpus: a file that loads opens the window
 #                       and closes with status 0; any other gets the report and a non-zero status
 #   named-picture       the program is started on CORPUS-FILE of CORPUS, the corpus of the other formats, named on its
-#                       command line, which OUTCOME (loads or refused) says what comes of: the window, closed with
-#                       status 0; or the report naming the file and how to name a picture, no main window, status 1
+#                       command line, which OUTCOME (loads, refused or too-large) says what comes of: the window,
+#                       closed with status 0; or the report naming the file and how to name a picture, or for a
+#                       picture too large how to make a smaller copy, no main window, status 1
 #   named-sample        the program is started on a PNG of the sample picture named on its command line, in a
 #                       folder without tmp400.bmp: the view shows the sample picture pixel for pixel
 #   minute-with-rain    a minute with "Rain" checked and strokes across and out of the view, then a close
@@ -187,7 +188,7 @@ named-picture)
     sleep 1
     close_and_expect_success "$id"
     ;;
-  refused)
+  refused | too-large)
     box="$(wait_for_window "^$name\$")" || fail "no report box"
     if xdotool search --onlyvisible --name '^(Waves|Loading image\.\.\.|Initialising OpenGL\.\.\.)$' >/dev/null 2>&1; then
       fail "the main window was shown"
@@ -196,7 +197,11 @@ named-picture)
     wait_for_exit || fail "still running after the report was dismissed"
     [ "$status" = 1 ] || fail "exit status $status instead of 1"
     expect_on_stderr "$name: cannot load picture \"$picture\": "
-    expect_on_stderr "; name the picture to show: $name PICTURE, where PICTURE is a BMP, PNG, JPEG, GIF, WebP or TIFF file"
+    if [ "$outcome" = too-large ]; then
+      expect_on_stderr "; a smaller copy opens: ImageMagick makes one beside it with convert '$picture' -resize 8192x8192 '${picture%.*}-smaller.${picture##*.}', and name that one"
+    else
+      expect_on_stderr "; name the picture to show: $name PICTURE, where PICTURE is a BMP, PNG, JPEG, GIF, WebP or TIFF file"
+    fi
     ;;
   *)
     fail "no outcome given for $corpus_file"
