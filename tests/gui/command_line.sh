@@ -49,6 +49,14 @@ cases=(
   "some-word|1|empty|no-display"
   "-- --help|1|empty|no-display"
   "one.png two.png|2|empty|second-picture"
+  "--zoom 2 some-word|1|empty|no-display"
+  "--zoom=4 --fit=whole some-word|1|empty|no-display"
+  "--fit cover|1|empty|no-display"
+  "--zoom 5|2|empty|bad-value"
+  "--zoom|2|empty|bad-value"
+  "--zoom=1.5|2|empty|bad-value"
+  "--fit sideways|2|empty|bad-value"
+  "--fit|2|empty|bad-value"
   "-- one.png --help|2|empty|second-picture"
 )
 for entry in "${cases[@]}"; do
@@ -77,6 +85,11 @@ for entry in "${cases[@]}"; do
     [ "$(tail -n +2 "$work/stderr")" = "$usage" ] || fail "$context: the usage does not follow the refusal"
     ;;
   no-display) [[ "$first_line" == "$no_display"* ]] || fail "$context: standard error starts with \"$first_line\"" ;;
+  bad-value)
+    [[ "$first_line" == "$name: --"*" takes "* ]] ||
+      fail "$context: standard error starts with \"$first_line\", not what the option takes"
+    [ "$(tail -n +2 "$work/stderr")" = "$usage" ] || fail "$context: the usage does not follow the refusal"
+    ;;
   esac
 done
 
@@ -89,6 +102,13 @@ named_readme="$(tail -n 1 <<<"$usage")"
 named_readme="${named_readme%.}"
 [[ "$named_readme" == /* ]] && cmp -s "$named_readme" "$readme" ||
   fail "(--help): the usage ends with \"$named_readme\", not the build tree's copy of $readme"
+
+# --zoom scales through QT_SCALE_FACTOR, so the two together are refused before any display is needed.
+status=0
+(cd "$work" && exec timeout 30 env -u DISPLAY QT_SCALE_FACTOR=2 "$program" --zoom 2 >"$work/stdout" 2>"$work/stderr") || status=$?
+[ "$status" = 2 ] || fail "(--zoom 2 with QT_SCALE_FACTOR=2): exit status $status instead of 2"
+grep -q "^$name: --zoom and QT_SCALE_FACTOR both scale the window" "$work/stderr" ||
+  fail "(--zoom 2 with QT_SCALE_FACTOR=2): standard error does not refuse the two together"
 
 # An answer that cannot be written is an error.
 status=0

@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -117,6 +118,17 @@ private:
     // A message handler is a plain function: what it works with is static.
     static inline QtMessageHandler s_previous = nullptr;
     static inline QStringList s_messages;
+};
+
+/// Rain positions in the middle of the view, counted.
+class CountingRandomSource final : public RandomSource {
+public:
+    float next() override
+    {
+        ++draws;
+        return 0.5f;
+    }
+    int draws = 0;
 };
 
 bool meshIsFlat(const Form1Model &model)
@@ -486,6 +498,46 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
         form->tick();
         QVERIFY(meshIsFlat(form->model()));
+    }
+
+    // "]" and "[" pressed through the X server, whichever control has the focus: each rain fall takes two values a
+    // drop, doubled and halved within 1..64, and "Rain" shows any rate but the start's 4.
+    void rainRateKeys_data() { addVariantRows(); }
+    void rainRateKeys()
+    {
+        QFETCH(Variant, variant);
+        CountingRandomSource random;
+        auto form = m_pictures.startedForm(variant, random, m_clock, true);
+        QVERIFY(form);
+        auto *rain = control<QCheckBox>(*form, "Check1");
+        rain->setFocus();
+        const auto press = [&](const QStringList &keys) {
+            QProcess xdotool;
+            xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                                                 QString::number(form->winId()), QStringLiteral("key")} +
+                                                         keys);
+            QVERIFY(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0);
+        };
+        struct Step {
+            QStringList keys;
+            int rate;
+            QString caption;
+        };
+        const Step steps[] = {
+            {{QStringLiteral("bracketright")}, 8, QStringLiteral("Rain \u00d78")},
+            {QStringList(5, QStringLiteral("bracketright")), 64, QStringLiteral("Rain \u00d764")},
+            {QStringList(8, QStringLiteral("bracketleft")), 1, QStringLiteral("Rain \u00d71")},
+            {{QStringLiteral("bracketright"), QStringLiteral("bracketright")}, 4, QStringLiteral("Rain")},
+        };
+        rain->setChecked(true);
+        for (const Step &step : steps) {
+            press(step.keys);
+            QTRY_COMPARE(form->model().rainRate(), step.rate);
+            QCOMPARE(rain->text(), step.caption);
+            const int before = random.draws;
+            form->tick();
+            QCOMPARE(random.draws - before, 2 * step.rate);
+        }
     }
 
     void pointerEventsReachTheWater()

@@ -15,6 +15,8 @@
 #                pointer mapped to view pixels; Escape goes back to the window
 #   fit          --fit whole shows a wide picture whole; F covers the view with it again, and F lays the
 #                start-up tmp400.bmp whole
+#   focus-marks  Tab moves the focus along the sliders, "Rain" and the buttons, and each shows a mark while it
+#                has the focus
 set -euo pipefail
 
 scenario="$1"
@@ -247,6 +249,21 @@ EOF
   wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 startup.png "$name-fit-startup.png" || fail "tmp400.bmp is not shown as start-up shows it"
   xdotool key f
   wait_for_dump "$((win_x + 16))" "$((win_y + 16))" 1 startup-whole.png "$name-fit-startup-whole.png" || fail "F does not lay tmp400.bmp whole"
+  ;;
+focus-marks)
+  start_on_sample
+  wait_for_view_check view "$name-focus-start.png" "$sample" || fail "the view does not show the picture"
+  # The focus starts on the first slider, unmarked until a key moves it; one round of Tab from there.
+  controls=("16 528 169 17" "192 504 121 17" "328 488 73 33" "408 488 65 33" "16 496 169 17")
+  [ "$name" = "shallows" ] && controls=("${controls[@]:1}")
+  for k in "${!controls[@]}"; do
+    xdotool key Tab
+    sleep 0.3
+    screenshot "$name-focus-$k.png"
+    read -r x y w h <<<"${controls[$k]}"
+    "$check" rect-changed "$artefacts/$name-focus-start.png" "$artefacts/$name-focus-$k.png" \
+      "$((win_x + x))" "$((win_y + y))" "$w" "$h" || fail "the control at $x, $y shows no mark with the focus"
+  done
   ;;
 *)
   fail "no such scenario"
