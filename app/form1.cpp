@@ -147,7 +147,11 @@ Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *p
     showWallMode();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The full-screen view is a window of its own that shows this one's view: it goes first.
+    delete m_fullScreen.data();
+}
 
 void Form1::createControls()
 {

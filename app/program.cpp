@@ -54,15 +54,13 @@ QString namingAdvice()
 // The loader's reason, then where the picture was looked for and what would do.
 QString pictureReport(const PictureError &error, const std::optional<std::string> &named)
 {
-    if (named && !error.advice().empty())
-        return QStringLiteral("%1; %2, and name that one").arg(QString::fromUtf8(error.what()),
-                                                               QString::fromStdString(error.advice()));
+    const QString advice = error.advice().empty() ? QString() : QStringLiteral("; ") + QString::fromStdString(error.advice());
     if (named)
-        return QStringLiteral("%1; %2 and start it again, or start it without one to show %3 from the folder it is "
+        return QStringLiteral("%1%2; %3 and start it again, or start it without one to show %4 from the folder it is "
                               "started from")
-            .arg(QString::fromUtf8(error.what()), namingAdvice(), QLatin1String(Form1::kPictureFile));
+            .arg(QString::fromUtf8(error.what()), advice, namingAdvice(), QLatin1String(Form1::kPictureFile));
     const QString needs = QStringLiteral("%1; %2 needs a 400 × 400 BMP picture named %3 in the folder it is started from")
-                              .arg(QString::fromUtf8(error.what()), QCoreApplication::applicationName(),
+                              .arg(QString::fromUtf8(error.what()) + advice, QCoreApplication::applicationName(),
                                    QLatin1String(Form1::kPictureFile));
     const QString anyPicture = QStringLiteral("(any picture saved as a 400 × 400 BMP will do)");
     const QString orName = QStringLiteral("; or %1").arg(namingAdvice());
