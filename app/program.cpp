@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSettings>
 
 #include <cerrno>
 #include <climits>
@@ -98,6 +99,16 @@ QIcon windowIcon()
     return icon;
 }
 
+// Qt's own file dialog keeps its history, last folder and view in the user's QtProject.conf, the settings of the
+// organisation "QtProject". The programs keep nothing of the user's and have no settings of their own, so all
+// settings go to a folder that can hold no file: read, they are empty, and written, they are dropped.
+void keepSettingsUnwritten()
+{
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+}
+
 } // namespace
 
 QString applicationName(Variant variant)
@@ -134,6 +145,7 @@ int runProgram(int argc, char **argv, Variant variant)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication::setDesktopFileName(QStringLiteral("%1.%2").arg(QLatin1String(kIdPrefix), applicationName(variant)));
     QApplication::setWindowIcon(windowIcon());
+    keepSettingsUnwritten();
     if (!threads.warning.empty())
         writeToStandardError(QString::fromStdString(threads.warning));
     DefaultRandomSource random;

@@ -7,6 +7,7 @@
 #   one-cpu          the picture scenario's session with the program held to one CPU (taskset), as on a machine
 #                    of one: llvmpipe draws with one thread, and the close request ends it with status 0
 #   close            the close request ends the program with status 0
+#   writes-nothing   a picture chosen with Ctrl+O, then the close: nothing left in the home but ~/.cache
 #   missing-picture  without tmp400.bmp: a report naming the file, the folder searched and what is expected,
 #                    no window, non-zero status
 #   no-opengl        with Qt's X11 OpenGL integration off: the "Error" box, then a non-zero status
@@ -157,6 +158,32 @@ close)
   "$send_request" delete "$id"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"
+  ;;
+writes-nothing)
+  # A home of its own, with the desktop's folders where they are by default. A picture chosen with Ctrl+O in the
+  # file dialog, then the close: nothing is left in the home but the caches of the graphics and font libraries.
+  export HOME="$work/home"
+  mkdir -p "$HOME"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_CACHE_HOME
+  cp "$sample" "$work/tmp400.bmp"
+  cp "$sample" "$work/chosen.bmp"
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  xdotool windowfocus --sync "$id" key ctrl+o
+  dialog="$(wait_for_window '^Open a picture$')" || fail "Ctrl+O showed no file dialog"
+  # The name field has the focus.
+  xdotool windowfocus --sync "$dialog" type --delay 20 "$work/chosen.bmp"
+  xdotool key Return
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Open a picture$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  "$send_request" delete "$id"
+  wait_for_exit || fail "still running after the close request"
+  [ "$status" = 0 ] || fail "exit status $status after closing"
+  left="$(cd "$HOME" && find . -mindepth 1 -not -path './.cache' -not -path './.cache/*' | sort)"
+  [ -z "$left" ] || fail "the program left in its home: $left"
+  echo "kept in ~/.cache: $(cd "$HOME" && find .cache -mindepth 1 -maxdepth 1 2>/dev/null | tr '\n' ' ')"
   ;;
 missing-picture)
   start_program
