@@ -5,8 +5,9 @@
 #   build     building both programs and running them: compiler, CMake, Ninja, Qt with its Wayland platform,
 #             OpenGL, Mesa's drivers, a font, FFmpeg's libraries for the movies
 #   display   a private X server, Qt's Wayland platform, and the tools that drive windows and photograph them
-#   test      the test suite on top of build: display, GoogleTest, Google Benchmark, Xlib's headers, a window
-#             manager (openbox) and a Wayland compositor (weston) to run the programs on, the validators of
+#   test      the test suite on top of build: display, GoogleTest, Google Benchmark, Xlib's headers, window
+#             managers (openbox, icewm, xfwm4, fluxbox, metacity) and Wayland compositors (weston, mutter,
+#             kwin_wayland, with Xwayland) to run the programs on, a session bus, the validators of
 #             menu entries and software-centre descriptions, the Debian package tools and lintian, man, the
 #             linter that the suite runs over the project's shell scripts (shellcheck), and the readers of the
 #             movies written (ffprobe, webpmux)
@@ -115,6 +116,13 @@ add_layer() {
     packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev openbox weston desktop-file-utils appstream
       python3-pyatspi at-spi2-core dbus-daemon
       dpkg-dev lintian man-db shellcheck ffmpeg webp)
+    # The other desktops the window is tested on: X11 window managers, and GNOME's and KDE's compositors with
+    # the X server they run for X11 programs; xfwm4 reads its settings over a session bus of its own.
+    packages+=(icewm xfwm4 fluxbox metacity mutter kwin-wayland xwayland)
+    add_first_offered dbus-daemon dbus || {
+      echo "install-deps.sh: this Debian release offers neither dbus-daemon nor dbus (a session bus)" >&2
+      exit 1
+    }
     ;;
   sanitize | fuzz)
     # The compiler-rt runtime matching that clang holds its sanitizers and libFuzzer.

@@ -1,8 +1,8 @@
-// Asks the window manager, the way a pager or a task bar does, to maximise a window, to make it full screen
-// or to close it: an EWMH client message to the root window (_NET_WM_STATE or _NET_CLOSE_WINDOW); or asks the
-// window itself to close, the way a window manager's close box does: WM_DELETE_WINDOW, which needs no window
-// manager at all.
-//   send_wm_request maximize|fullscreen|close|delete WINDOW-ID
+// Asks the window manager, the way a pager or a task bar does, to maximise a window, to make it full screen, to
+// undo either or to close it: an EWMH client message to the root window (_NET_WM_STATE or _NET_CLOSE_WINDOW); or
+// asks the window itself to close, the way a window manager's close box does: WM_DELETE_WINDOW, which needs no
+// window manager at all.
+//   send_wm_request maximize|unmaximize|fullscreen|unfullscreen|close|delete WINDOW-ID
 
 #include <X11/Xlib.h>
 
@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 // The request comes from a pager or a task bar, which window managers obey rather than second-guess.
 constexpr long kFromPager = 2;
@@ -20,12 +21,15 @@ constexpr long kFromPager = 2;
 
 int main(int argc, char **argv)
 {
-    const bool maximize = argc == 3 && std::strcmp(argv[1], "maximize") == 0;
-    const bool fullscreen = argc == 3 && std::strcmp(argv[1], "fullscreen") == 0;
-    const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
-    const bool remove = argc == 3 && std::strcmp(argv[1], "delete") == 0;
+    const auto asked = [&](const char *request) { return argc == 3 && std::strcmp(argv[1], request) == 0; };
+    const bool undo = asked("unmaximize") || asked("unfullscreen");
+    const bool maximize = asked("maximize") || asked("unmaximize");
+    const bool fullscreen = asked("fullscreen") || asked("unfullscreen");
+    const bool close = asked("close");
+    const bool remove = asked("delete");
     if (!maximize && !fullscreen && !close && !remove) {
-        std::fprintf(stderr, "usage: send_wm_request maximize|fullscreen|close|delete WINDOW-ID\n");
+        std::fprintf(stderr, "usage: send_wm_request maximize|unmaximize|fullscreen|unfullscreen|close|delete "
+                             "WINDOW-ID\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -51,7 +55,7 @@ int main(int argc, char **argv)
         event.xclient.data.l[1] = kFromPager;
     } else {
         event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-        event.xclient.data.l[0] = kStateAdd;
+        event.xclient.data.l[0] = undo ? kStateRemove : kStateAdd;
         event.xclient.data.l[1] = static_cast<long>(
             XInternAtom(display, maximize ? "_NET_WM_STATE_MAXIMIZED_VERT" : "_NET_WM_STATE_FULLSCREEN", False));
         event.xclient.data.l[2] =
