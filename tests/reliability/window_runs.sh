@@ -198,10 +198,9 @@ named-picture)
     [ "$status" = 1 ] || fail "exit status $status instead of 1"
     expect_on_stderr "$name: cannot load picture \"$picture\": "
     if [ "$outcome" = too-large ]; then
-      expect_on_stderr "; a smaller copy opens: ImageMagick makes one beside it with convert '$picture' -resize 8192x8192 '${picture%.*}-smaller.${picture##*.}', and name that one"
-    else
-      expect_on_stderr "; name the picture to show: $name PICTURE, where PICTURE is a BMP, PNG, JPEG, GIF, WebP or TIFF file"
+      expect_on_stderr "; a smaller copy opens: ImageMagick makes one beside it with convert '$picture' -resize 8192x8192 '${picture%.*}-smaller.${picture##*.}'; name the picture to show"
     fi
+    expect_on_stderr "; name the picture to show: $name PICTURE, where PICTURE is a BMP, PNG, JPEG, GIF, WebP or TIFF file"
     ;;
   *)
     fail "no outcome given for $corpus_file"
