@@ -3,12 +3,15 @@
 #include "picture/bitmap_check.h"
 #include "picture/decoder_messages.h"
 #include "picture/picture_loader.h"
+#include "quoting/quoted_word.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <optional>
 
 namespace waves {
@@ -38,13 +41,38 @@ private:
     QImageReader m_reader;
 };
 
-// Why the decoder failed, in its words and in the first thing it wrote.
-std::string decodeFailure(const QImageReader &reader, const DecoderMessages &messages)
+// The memory a picture of that size takes at 4 bytes a pixel, in MiB, rounded up.
+std::uint64_t mebibytesFor(const QSize &size)
 {
-    std::string reason = "its pixels cannot be decoded (" + reader.errorString().toStdString();
-    if (!messages.messages().empty())
-        reason += ": " + messages.messages().front();
-    return reason + ")";
+    const std::uint64_t bytes = static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) * 4;
+    return (bytes + kBytesPerMiB - 1) / kBytesPerMiB;
+}
+
+std::string lackOfMemory(const QSize &size)
+{
+    return "there is not enough memory to decode it: its " + std::to_string(size.width()) + " x " +
+           std::to_string(size.height()) + " pixels take " + std::to_string(mebibytesFor(size)) +
+           " MiB; let the program use more memory (ulimit -v, ulimit -d) and open it again";
+}
+
+// Whether the memory for the decoded pixels could be had now: a decoder that cannot get it says only that it
+// failed, which must not be taken for damage.
+bool pixelsFitInMemory(const QSize &size)
+{
+    void *probe = std::malloc(static_cast<std::size_t>(mebibytesFor(size) * kBytesPerMiB));
+    std::free(probe);
+    return probe != nullptr;
+}
+
+// Why the decoder failed: the memory it could not have, or its own words where it said any.
+std::string decodeFailure(const QImageReader &reader, const DecoderMessages &messages, const QSize &size)
+{
+    if (size.isValid() && !pixelsFitInMemory(size))
+        return lackOfMemory(size);
+    const std::optional<std::string> &damage = messages.damage();
+    if (damage || !messages.messages().empty())
+        return "its pixels cannot be decoded: the decoder says " + quotedText(damage ? *damage : messages.messages().front());
+    return "its pixels cannot be decoded (" + reader.errorString().toStdString() + ")";
 }
 
 // The largest reduction that leaves the view at least one picture pixel for each of its own, and never less than
@@ -70,12 +98,13 @@ std::uint32_t overBlack(std::uint32_t channel, std::uint32_t alpha)
     return (channel * alpha + 127) / 255;
 }
 
-// The picture in Format_RGB32, what is transparent in it shown over black.
-QImage opaqueOverBlack(const QImage &image)
+// The picture in Format_RGB32, what is transparent in it shown over black. A picture of 32-bit pixels is converted
+// in place: a copy of the largest would take as much again as the picture.
+QImage opaqueOverBlack(QImage image)
 {
     if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB32);
-    QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+        return std::move(image).convertToFormat(QImage::Format_RGB32);
+    QImage straight = std::move(image).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < straight.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(straight.scanLine(y));
         for (int x = 0; x < straight.width(); ++x) {
@@ -86,7 +115,9 @@ QImage opaqueOverBlack(const QImage &image)
                            static_cast<int>(overBlack(static_cast<std::uint32_t>(qBlue(pixel)), alpha)));
         }
     }
-    return straight.convertToFormat(QImage::Format_RGB32);
+    // Every alpha byte is 255 now: the same words are the picture in Format_RGB32.
+    straight.reinterpretAsFormat(QImage::Format_RGB32);
+    return straight;
 }
 
 // The reader set to decode whole blocks of reduction x reduction pixels (jpegReduction's); the few rows and
@@ -116,7 +147,7 @@ QImage decodeBitmapImage(const std::string &name, std::span<const std::uint8_t> 
     MemoryReader memory(bytes, "bmp");
     QImage image;
     if (!memory.reader().read(&image) || image.isNull())
-        throw PictureError(name, decodeFailure(memory.reader(), messages));
+        throw PictureError(name, decodeFailure(memory.reader(), messages, memory.reader().size()));
     return image;
 }
 
@@ -151,12 +182,20 @@ QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t>
             decodeReduced(reader, stored, reduction);
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull())
-        throw PictureError(name, decodeFailure(reader, messages));
-    checkDecodedSize(name, image.size());
-    // A bitmap's colours are taken as they stand, as start-up takes them, so that a 400 x 400 bitmap gives the
-    // same planes either way.
-    return format.transparencyOverBlack ? opaqueOverBlack(image) : image.convertToFormat(QImage::Format_ARGB32);
+    try {
+        if (!reader.read(&image) || image.isNull())
+            throw PictureError(name, decodeFailure(reader, messages, reader.scaledSize().isValid() ? reader.scaledSize() : stored));
+        // Pixels the decoder made up for what the file lacks are no picture.
+        if (messages.damage())
+            throw PictureError(name, "its pixels are damaged: the decoder says " + quotedText(*messages.damage()));
+        checkDecodedSize(name, image.size());
+        // A bitmap's colours are taken as they stand, as start-up takes them, so that a 400 x 400 bitmap gives the
+        // same planes either way.
+        return format.transparencyOverBlack ? opaqueOverBlack(std::move(image))
+                                            : std::move(image).convertToFormat(QImage::Format_ARGB32);
+    } catch (const std::bad_alloc &) {
+        throw PictureError(name, lackOfMemory(image.isNull() ? stored : image.size()));
+    }
 }
 
 } // namespace waves

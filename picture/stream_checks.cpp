@@ -1,6 +1,7 @@
 #include "picture/stream_checks.h"
 
 #include "picture/picture_loader.h"
+#include "picture/png_pixel_data.h"
 
 #include <zlib.h>
 
@@ -36,6 +37,12 @@ std::size_t endOfCompressedPixels(std::span<const std::uint8_t> bytes, std::size
 
 const std::string kCutShort = "the file is cut short: ";
 
+// A JPEG's scans each go over every pixel of the picture again, so their number bounds the decoder's work: libjpeg's
+// own progressive scripts write 6 scans for grey, 10 for colour and 18 for four components, and other encoders'
+// scripts are of the same kind. At 100, the largest picture the memory cap lets in decodes in about half a
+// second more than at 18; a file that repeats one scan thousands of times would take minutes.
+constexpr int kMostJpegScans = 100;
+
 // PNG's check sum of the chunk's type and data: zlib's CRC-32.
 std::uint32_t checkSum(std::span<const std::uint8_t> bytes)
 {
@@ -47,6 +54,7 @@ std::uint32_t checkSum(std::span<const std::uint8_t> bytes)
 std::optional<std::string> jpegStructureFault(std::span<const std::uint8_t> bytes)
 {
     std::size_t at = 2; // after the start-of-image marker that told the format
+    int scans = 0;
     while (at < bytes.size()) {
         if (bytes[at] != kMarkerStart)
             return "its data is damaged: byte " + std::to_string(at) + " should begin a marker";
@@ -57,6 +65,10 @@ std::optional<std::string> jpegStructureFault(std::span<const std::uint8_t> byte
         const std::uint8_t code = bytes[at++];
         if (code == kEndOfImage)
             return std::nullopt;
+        if (code == kStartOfScan && ++scans > kMostJpegScans)
+            return "it holds more than " + std::to_string(kMostJpegScans) +
+                   " scans of compressed pixels, more than any encoder writes: decoding them all would hold the "
+                   "program up";
         if (isRestart(code) || code == kTemporary)
             continue;
         if (at + 2 > bytes.size())
@@ -86,7 +98,9 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
                static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
     };
     std::size_t at = kSignatureBytes;
-    bool first = true;
+    std::optional<PngHeader> header;
+    bool palette = false;
+    std::vector<std::span<const std::uint8_t>> pixels;
     while (at + 12 <= bytes.size()) {
         const std::uint32_t length = bigEndian32(at);
         const std::string type(reinterpret_cast<const char *>(bytes.data() + at + 4), 4);
@@ -94,21 +108,26 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
             return "its data is damaged: chunk " + type + " claims " + std::to_string(length) + " bytes";
         if (at + 12 + length > bytes.size())
             return kCutShort + "it ends inside its " + type + " chunk";
-        if (first) {
+        if (!header) {
             if (type != "IHDR" || length != kHeaderDataBytes)
                 return "its data is damaged: it does not begin with its header chunk";
-            const std::uint32_t width = bigEndian32(at + 8);
-            const std::uint32_t height = bigEndian32(at + 12);
-            if (width == 0 || height == 0)
-                return "it has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
-            first = false;
+            header = PngHeader{bigEndian32(at + 8), bigEndian32(at + 12), bytes[at + 16], bytes[at + 17], bytes[at + 20]};
+            if (header->width == 0 || header->height == 0)
+                return "it has no pixels (" + std::to_string(header->width) + " x " + std::to_string(header->height) + ")";
+            if (std::optional<std::string> fault = pngHeaderFault(*header))
+                return fault;
         }
         // Critical chunks, named with a capital first, are what the picture is made of.
         const bool critical = type[0] >= 'A' && type[0] <= 'Z';
         if (critical && checkSum(bytes.subspan(at + 4, length + 4)) != bigEndian32(at + 8 + length))
             return "its data is damaged: the check sum of its " + type + " chunk does not match";
+        palette = palette || type == "PLTE";
+        if (type == "IDAT" && header->colourType == 3 && !palette)
+            return "its data is damaged: its pixels pick colours from a palette that does not come before them";
+        if (type == "IDAT")
+            pixels.push_back(bytes.subspan(at + 8, length));
         if (type == "IEND")
-            return std::nullopt;
+            return claimedSizeFault(header->width, header->height) ? std::nullopt : pngPixelDataFault(*header, pixels);
         at += 12 + length;
     }
     return kCutShort + "it ends before its end chunk";
@@ -221,6 +240,28 @@ std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> byte
     return std::nullopt;
 }
 
+namespace {
+
+// Why a GIF frame, whose place on the screen the 8 bytes give (left, top, width, height), cannot be shown: it has no
+// pixels or does not lie on the screen. GIF lays every frame on its screen; a decoder that widened the screen to a
+// frame claimed to lie at 60000, 60000 would take what such a screen takes.
+std::optional<std::string> gifFramePlaceFault(std::span<const std::uint8_t> place, std::uint32_t screenWidth,
+                                              std::uint32_t screenHeight)
+{
+    const auto field = [&](std::size_t at) { return static_cast<std::uint32_t>(place[at] | place[at + 1] << 8); };
+    const std::uint32_t left = field(0), top = field(2), width = field(4), height = field(6);
+    const std::string frame = std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(left) +
+                              ", " + std::to_string(top);
+    if (width == 0 || height == 0)
+        return "its data is damaged: its first picture has no pixels (" + frame + ")";
+    if (left + width > screenWidth || top + height > screenHeight)
+        return "its data is damaged: its first picture (" + frame + ") does not lie on its " +
+               std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + " screen";
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes)
 {
     constexpr std::size_t kScreenEnd = 13;        // the signature and the logical screen descriptor
@@ -268,6 +309,8 @@ std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes
             return "its data is damaged: byte " + std::to_string(at) + " begins no block a GIF file has";
         if (at + kImageDescriptorBytes > bytes.size())
             return kCutShort + "it ends inside its first picture's descriptor";
+        if (std::optional<std::string> fault = gifFramePlaceFault(bytes.subspan(at + 1, 8), screenWidth, screenHeight))
+            return fault;
         // The local colour table, then the code size byte, then the compressed pixels in sub-blocks.
         const std::size_t pixels = at + kImageDescriptorBytes + colourTableBytes(bytes[at + 9]) + 1;
         if (!afterSubBlocks(pixels))
@@ -288,6 +331,16 @@ std::optional<std::string> webpStructureFault(std::span<const std::uint8_t> byte
     if (length + 8 > bytes.size())
         return kCutShort + "it holds " + std::to_string(bytes.size()) + " of the " + std::to_string(length + 8) +
                " bytes its header claims";
+    // A simple file's one chunk of pixels begins as its kind says: lossy pixels with their start code after the
+    // 3-byte frame tag, lossless ones with their signature byte. The decoder refuses either without a word.
+    constexpr std::size_t kChunkData = kHeaderBytes + 8;
+    const std::string_view kind(reinterpret_cast<const char *>(bytes.data() + kHeaderBytes), 4);
+    const bool lossyBegins = bytes.size() >= kChunkData + 6 && bytes[kChunkData + 3] == 0x9d &&
+                             bytes[kChunkData + 4] == 0x01 && bytes[kChunkData + 5] == 0x2a;
+    const bool losslessBegins = bytes.size() > kChunkData && bytes[kChunkData] == 0x2f;
+    if ((kind == "VP8 " && !lossyBegins) || (kind == "VP8L" && !losslessBegins))
+        return "its data is damaged: its pixels do not begin as " +
+               std::string(kind == "VP8L" ? "lossless" : "lossy") + " WebP pixels do";
     return std::nullopt;
 }
 

@@ -94,8 +94,9 @@ add_layer() {
     # qt6-image-formats-plugins: Qt's readers of WebP and TIFF pictures, which the programs open.
     packages+=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev
       libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core qt6-wayland qt6-image-formats-plugins)
-    # zlib, whose CRC-32 checks PNG's chunks before the decoder sees them.
-    packages+=(zlib1g-dev)
+    # zlib, which checks PNG's chunks and pixel data before the decoder sees them, and libtiff, whose messages the
+    # picture loading takes through handlers of its own.
+    packages+=(zlib1g-dev libtiff-dev)
     # FFmpeg's libraries, which encode the movies: the muxers, the encoders (H.264, VP9, GIF, WebP) and the colour
     # conversion.
     packages+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)

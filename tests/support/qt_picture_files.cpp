@@ -22,13 +22,14 @@ QImage toQImage(const RgbPicture &picture)
     return image;
 }
 
-std::vector<std::uint8_t> written(const QImage &image, const char *format, int quality)
+std::vector<std::uint8_t> written(const QImage &image, const char *format, int quality, bool progressive = false)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
     if (!writer.write(image))
         return {};
     return {data.begin(), data.end()};
@@ -72,9 +73,9 @@ void appendSegment(std::vector<std::uint8_t> &file, std::uint8_t code, const std
 
 } // namespace
 
-std::vector<std::uint8_t> qtPictureBytes(const RgbPicture &picture, const char *format, int quality)
+std::vector<std::uint8_t> qtPictureBytes(const RgbPicture &picture, const char *format, int quality, bool progressive)
 {
-    return written(toQImage(picture), format, quality);
+    return written(toQImage(picture), format, quality, progressive);
 }
 
 std::vector<std::uint8_t> greyJpegBytes(const RgbPicture &picture, int quality)

@@ -9,8 +9,10 @@
 namespace waves {
 
 /// The picture's bytes in a format that Qt writes ("jpeg", "png", "webp", "tiff"), at the quality given (-1 for
-/// the writer's default; 100 makes WebP lossless); empty when Qt cannot write it.
-std::vector<std::uint8_t> qtPictureBytes(const RgbPicture &picture, const char *format, int quality = -1);
+/// the writer's default; 100 makes WebP lossless), a JPEG in progressive scans where asked; empty when Qt cannot
+/// write it.
+std::vector<std::uint8_t> qtPictureBytes(const RgbPicture &picture, const char *format, int quality = -1,
+                                         bool progressive = false);
 
 /// A greyscale JPEG (one component) of the picture's red channel.
 std::vector<std::uint8_t> greyJpegBytes(const RgbPicture &picture, int quality = 90);
