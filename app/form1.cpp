@@ -7,6 +7,7 @@
 #include "app/heap_top.h"
 #include "app/key_help.h"
 #include "app/picture1_view.h"
+#include "app/picture_opening.h"
 #include "app/scroll_slider.h"
 #include "picture/picture_loader.h"
 
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -29,6 +31,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace waves {
@@ -93,11 +96,14 @@ QCheckBox *addCheckBox(QWidget *form, const QString &name, const QString &captio
 }
 
 // The one local file that a drag carries, or an empty string when it carries anything else.
-QString draggedFile(const QMimeData *data)
+// The one local file dragged, its name as the file system holds it: the URL's own bytes, so that a name that is
+// not UTF-8 is passed as it stands instead of being made UTF-8. Empty for anything else.
+std::string draggedFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
         return {};
-    return data->urls().front().toLocalFile();
+    const QUrl url = data->urls().front();
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
 QPushButton *addButton(QWidget *form, const QString &name, const QString &caption, const QRect &geometry)
@@ -144,6 +150,7 @@ Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *p
     setAcceptDrops(true);
     createControls();
     connectControls();
+    connectPictureOpening();
     showWallMode();
 }
 
@@ -339,12 +346,10 @@ void Form1::toggleWalls()
 
 void Form1::toggleFit()
 {
-    if (m_pictureInUse.isEmpty())
+    if (m_pictureInUse.empty())
         return;
-    const PictureFit before = m_fit;
-    m_fit = m_fit == PictureFit::Whole ? PictureFit::Cover : PictureFit::Whole;
-    if (!openPictureFile(m_pictureInUse))
-        m_fit = before;
+    // The fit changes when the picture laid the other way is shown; refused, both stay as they were.
+    openPictureFile(m_pictureInUse, m_fit == PictureFit::Whole ? PictureFit::Cover : PictureFit::Whole);
 }
 
 void Form1::toggleFullScreen()
@@ -390,45 +395,55 @@ void Form1::choosePicture()
                            QStringLiteral("All files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    openPictureFile(dialog.selectedFiles().front());
+    // The name as the file system holds it.
+    openPictureFile(QFile::encodeName(dialog.selectedFiles().front()).toStdString(), m_fit);
 }
 
-bool Form1::openPictureFile(const QString &path)
+void Form1::openPictureFile(const std::string &path, PictureFit fit)
 {
-    try {
-        m_model.openPicture(openPicture(path.toStdString(), m_fit));
-        m_pictureInUse = QFileInfo(path).absoluteFilePath();
-        return true;
-    } catch (const PictureError &error) {
-        const QString advice = error.advice().empty() ? QString() : QStringLiteral("; ") + QString::fromStdString(error.advice());
-        reportRefusedPicture(this, QStringLiteral("%1%2; the picture in use stays. Open a BMP, PNG, JPEG, GIF, WebP or TIFF "
-                                            "picture, by dropping it on the window or with Ctrl+O")
-                                 .arg(QString::fromUtf8(error.what()), advice));
-        return false;
-    }
+    m_pendingFit = fit;
+    m_pendingPath = std::filesystem::absolute(path).string();
+    m_opening->open(path, [fit](const std::string &name) { return openPicture(name, fit); });
+}
+
+void Form1::connectPictureOpening()
+{
+    m_opening = new PictureOpening(this);
+    connect(m_opening, &PictureOpening::opened, this, [this](const PictureSurface &picture) {
+        guarded("opening a picture", [&] {
+            m_model.openPicture(picture);
+            m_fit = m_pendingFit;
+            m_pictureInUse = m_pendingPath;
+        });
+    });
+    connect(m_opening, &PictureOpening::refused, this, [this](const QString &message) {
+        reportRefusedPicture(this, QStringLiteral("%1; the picture in use stays. Open a BMP, PNG, JPEG, GIF, WebP or TIFF "
+                                                  "picture, by dropping it on the window or with Ctrl+O")
+                                       .arg(message));
+    });
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!draggedFile(event->mimeData()).isEmpty())
+    if (!draggedFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void Form1::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!draggedFile(event->mimeData()).isEmpty())
+    if (!draggedFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void Form1::dropEvent(QDropEvent *event)
 {
-    const QString path = draggedFile(event->mimeData());
-    if (path.isEmpty())
+    const std::string path = draggedFile(event->mimeData());
+    if (path.empty())
         return;
     event->acceptProposedAction();
     // The drop is answered first: the dragging program waits for the answer, and a report of a file that cannot
     // be used would keep it waiting.
-    QTimer::singleShot(0, this, [this, path] { guarded("opening a picture", [&] { openPictureFile(path); }); });
+    QTimer::singleShot(0, this, [this, path] { guarded("opening a picture", [&] { openPictureFile(path, m_fit); }); });
 }
 
 template <typename Handler>
@@ -461,10 +476,10 @@ bool Form1::load(const std::optional<std::string> &picture)
     setWindowTitle(QStringLiteral("Loading image..."));
     if (picture) {
         m_model.openPicture(openPicture(*picture, m_fit));
-        m_pictureInUse = QFileInfo(QString::fromStdString(*picture)).absoluteFilePath();
+        m_pictureInUse = std::filesystem::absolute(*picture).string();
     } else {
         m_model.loadImg(loadPicture(kPictureFile));
-        m_pictureInUse = QFileInfo(QLatin1String(kPictureFile)).absoluteFilePath();
+        m_pictureInUse = std::filesystem::absolute(kPictureFile).string();
     }
     m_model.setStartParameters();
     setWindowTitle(QStringLiteral("Initialising OpenGL..."));

@@ -32,6 +32,8 @@ class Picture1View;
 /// The program's one window: the water view, the two graphs, the sliders, check boxes, buttons and readouts,
 /// wired to the model; start-up, the 50 ms frame cycle and shutdown. A run-time error in any handler or tick
 /// ends the program: it is reported, the context is released and the event loop left with status 1.
+class PictureOpening;
+
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -56,11 +58,12 @@ public:
     /// as loadPicture lays it. Throws PictureError (window still hidden) when the picture cannot be used;
     /// returns false, caption still "Initialising OpenGL...", when no OpenGL context could be had.
     bool load(const std::optional<std::string> &picture = std::nullopt);
-    /// Opens the picture file at path while the program runs, as a drop or Ctrl+O does: the picture is laid on
-    /// the view as at start-up with a picture named, and the next frame draws every cell over it; the water,
-    /// the walls, the wall mode and the sliders stay. A file that cannot be used is reported in a message box
-    /// (on standard error where no window can be seen) and the picture in use stays. True when it was opened.
-    bool openPictureFile(const QString &path);
+    /// Opens the picture file at path (its name's bytes as the file system holds them) while the program runs, as
+    /// a drop, Ctrl+O or F does: it is decoded on a thread of its own while the window goes on (PictureOpening),
+    /// then laid on the view with fit, which becomes the window's, and the next frame draws every cell over it;
+    /// the water, the walls, the wall mode and the sliders stay. A file that cannot be used is reported in a
+    /// message box (on standard error where no window can be seen) and the picture in use and the fit stay.
+    void openPictureFile(const std::string &path, PictureFit fit);
     /// One frame cycle: draw and present, simulate, readouts, graphs, rain when "Rain" is checked. The timer
     /// runs it; window tests run it themselves to step from frame to frame.
     void tick();
@@ -115,6 +118,8 @@ private:
     /// "Rain" with the rain rate, the caption with the pause.
     void showRainRate();
     void showPause();
+    /// The pictures opened while the program runs: shown once decoded, reported when refused.
+    void connectPictureOpening();
     /// The file dialog of Ctrl+O, filtered to the pictures the program reads; the chosen one is opened.
     void choosePicture();
     /// The pointer over the view shows the wall mode: a cross while walls are placed, the arrow otherwise.
@@ -132,7 +137,7 @@ private:
     bool m_ended = false;
     PictureFit m_fit = PictureFit::Cover;
     /// The file of the picture shown, as an absolute path, for F; empty before start-up has read one.
-    QString m_pictureInUse;
+    std::string m_pictureInUse; ///< absolute, its bytes as the file system holds them
     QPointer<FullScreenView> m_fullScreen;
 
     Picture1View *m_picture1 = nullptr;
@@ -147,6 +152,10 @@ private:
     QLabel *m_label2 = nullptr;
     QLabel *m_label3 = nullptr;
     std::unique_ptr<GraphPlot> m_graphs;
+    PictureOpening *m_opening = nullptr;
+    /// What the picture decoding now will be, once shown: its fit and its file.
+    PictureFit m_pendingFit = PictureFit::Cover;
+    std::string m_pendingPath;
 };
 
 } // namespace waves

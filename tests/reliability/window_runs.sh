@@ -12,8 +12,9 @@
 #                       and closes with status 0; any other gets the report and a non-zero status
 #   named-picture       the program is started on CORPUS-FILE of CORPUS, the corpus of the other formats, named on its
 #                       command line, which OUTCOME (loads, refused or too-large) says what comes of: the window,
-#                       closed with status 0; or the report naming the file and how to name a picture, or for a
-#                       picture too large how to make a smaller copy, no main window, status 1
+#                       closed with status 0, nothing on standard error; or the report naming the file and how to
+#                       name a picture, or for a picture too large how to make a smaller copy, its one line on
+#                       standard error, no main window, status 1
 #   named-sample        the program is started on a PNG of the sample picture named on its command line, in a
 #                       folder without tmp400.bmp: the view shows the sample picture pixel for pixel
 #   minute-with-rain    a minute with "Rain" checked and strokes across and out of the view, then a close
@@ -28,6 +29,12 @@
 #                       the window shows the picture (not under AddressSanitizer, which needs terabytes)
 # A failing start must show the report naming tmp400.bmp and never the main window. Every wait has a deadline.
 set -euo pipefail
+
+# The lines on the program's standard error but the toolkit's word on where it keeps its runtime files, which comes
+# from the test's environment.
+decoder_lines() {
+  grep -cv '^QStandardPaths: ' "$work/stderr" || true
+}
 
 scenario="$1"
 program="$2"
@@ -187,6 +194,7 @@ named-picture)
     id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
     sleep 1
     close_and_expect_success "$id"
+    [ "$(decoder_lines)" = 0 ] || fail "standard error holds more than the toolkit's start: $(head -c 600 "$work/stderr")"
     ;;
   refused | too-large)
     box="$(wait_for_window "^$name\$")" || fail "no report box"
@@ -201,6 +209,7 @@ named-picture)
       expect_on_stderr "; a smaller copy opens: ImageMagick makes one beside it with convert '$picture' -resize 8192x8192 '${picture%.*}-smaller.${picture##*.}'; name the picture to show"
     fi
     expect_on_stderr "; name the picture to show: $name PICTURE, where PICTURE is a BMP, PNG, JPEG, GIF, WebP or TIFF file"
+    [ "$(decoder_lines)" = 1 ] || fail "standard error holds more than the report's line: $(head -c 600 "$work/stderr")"
     ;;
   *)
     fail "no outcome given for $corpus_file"
