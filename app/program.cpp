@@ -9,6 +9,7 @@
 #include "app/program_files.h"
 #include "app/start_conditions.h"
 #include "app/steady_clock.h"
+#include "process/stack_limits.h"
 #include "app/window_system.h"
 #include "gl/rasterizer_threads.h"
 #include "picture/picture_loader.h"
@@ -135,6 +136,9 @@ int runProgram(int argc, char **argv, Variant variant)
     char *toolkitArgv[] = {programPath.data(), nullptr};
     if (const std::optional<std::string> fault = scaleFactorFault())
         return refuseStart(variant, *fault);
+    if (const std::optional<std::string> shortage = stackShortage())
+        return refuseStart(variant, *shortage);
+    giveThreadsKnownStacks();
     // The limits as they stand, read once: counting this user's threads walks every process.
     const ThreadRoom room = threadRoom();
     if (const std::optional<std::string> shortage = resourceShortage(room))

@@ -1,6 +1,7 @@
 #include "replay/replay_driver.h"
 
 #include "movie/movie_format.h"
+#include "process/stack_limits.h"
 #include "quoting/quoted_word.h"
 #include "replay/replay_session.h"
 #include "replay/script_reader.h"
@@ -235,6 +236,11 @@ int runReplay(Variant variant, int argc, char **argv)
     reportFileSizeLimitAsWriteError();
     const std::string programName = std::string(variantName(variant)) + "-replay";
     const char *program = programName.c_str();
+    if (const std::optional<std::string> shortage = stackShortage()) {
+        std::cerr << program << ": " << *shortage << '\n';
+        return 1;
+    }
+    giveThreadsKnownStacks();
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);

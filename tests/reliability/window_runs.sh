@@ -25,6 +25,8 @@
 #                       shows the picture
 #   descriptor-limits   with 5 or 20 open files allowed it ends at once, saying so; with a soft limit of 12 that
 #                       may be raised, the window shows the picture
+#   stack-limits        with a stack of 64 KiB (ulimit -s) it ends at once, saying so; with a soft limit of 64 KiB that
+#                       may be raised, the window shows the picture
 #   memory-limits       with 150, 250 or 600 MiB of address space it ends at once, saying so; with 1.2 or 2 GiB,
 #                       the window shows the picture (not under AddressSanitizer, which needs terabytes)
 # A failing start must show the report naming tmp400.bmp and never the main window. Every wait has a deadline.
@@ -283,6 +285,12 @@ descriptor-limits)
   expect_refused_start "" "cannot start: this process may open only 5 files" --nofile=5
   expect_refused_start "" "cannot start: this process may open only 20 files" --nofile=20
   expect_working_start "" --nofile=12:4096
+  ;;
+stack-limits)
+  cp "$sample" "$work/tmp400.bmp"
+  expect_refused_start "" "cannot start: its stack may take only 64 KiB (ulimit -s), and it needs 1024 KiB; raise the limit (ulimit -s 1024)" --stack=65536
+  # A soft limit is raised as far as needed; the threads get stacks of their own size whatever it says.
+  expect_working_start "" --stack=65536:unlimited
   ;;
 memory-limits)
   cp "$sample" "$work/tmp400.bmp"
