@@ -335,10 +335,10 @@ std::optional<std::string> webpStructureFault(std::span<const std::uint8_t> byte
     // 3-byte frame tag, lossless ones with their signature byte. The decoder refuses either without a word.
     constexpr std::size_t kChunkData = kHeaderBytes + 8;
     const std::string_view kind(reinterpret_cast<const char *>(bytes.data() + kHeaderBytes), 4);
-    const bool lossyBegins = bytes.size() >= kChunkData + 6 && bytes[kChunkData + 3] == 0x9d &&
-                             bytes[kChunkData + 4] == 0x01 && bytes[kChunkData + 5] == 0x2a;
-    const bool losslessBegins = bytes.size() > kChunkData && bytes[kChunkData] == 0x2f;
-    if ((kind == "VP8 " && !lossyBegins) || (kind == "VP8L" && !losslessBegins))
+    const bool lossyFails = kind == "VP8 " && bytes.size() >= kChunkData + 6 &&
+                            !(bytes[kChunkData + 3] == 0x9d && bytes[kChunkData + 4] == 0x01 && bytes[kChunkData + 5] == 0x2a);
+    const bool losslessFails = kind == "VP8L" && bytes.size() > kChunkData && bytes[kChunkData] != 0x2f;
+    if (lossyFails || losslessFails)
         return "its data is damaged: its pixels do not begin as " +
                std::string(kind == "VP8L" ? "lossless" : "lossy") + " WebP pixels do";
     return std::nullopt;

@@ -219,6 +219,22 @@ TEST(WebpStructure, TheFileHoldsAllThatItsHeaderClaims)
         {"cut short", cutTo(whole, 14), kCutShort + "it holds 14 of the 16 bytes its header claims"},
         {"cut in its header", cutTo(whole, 11), kCutShort + "it ends inside its header"},
     });
+    // The pixels begin as their kind says: lossy ones with their start code after the frame tag, lossless ones
+    // with their signature byte.
+    const Bytes lossy = {'R', 'I', 'F', 'F', 18, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' ', 6, 0, 0, 0,
+                         0x50, 0x0d, 0x02, 0x9d, 0x01, 0x2a};
+    const Bytes lossless = {'R', 'I', 'F', 'F', 13, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L', 1, 0, 0, 0, 0x2f};
+    Bytes noStartCode = lossy;
+    noStartCode[24] = 0;
+    Bytes noSignature = lossless;
+    noSignature[20] = 0;
+    expectFaults(webpStructureFault, {
+        {"lossy", lossy, std::nullopt},
+        {"lossless", lossless, std::nullopt},
+        {"lossy without its start code", noStartCode, "its data is damaged: its pixels do not begin as lossy WebP pixels do"},
+        {"lossless without its signature", noSignature,
+         "its data is damaged: its pixels do not begin as lossless WebP pixels do"},
+    });
 }
 
 } // namespace
