@@ -102,20 +102,6 @@ std::vector<std::uint8_t> withScansRepeated(std::vector<std::uint8_t> jpeg, int 
     return repeated;
 }
 
-// The JPEG with its frame header claiming width x height pixels over the data it has.
-std::vector<std::uint8_t> withFrameSize(std::vector<std::uint8_t> jpeg, int width, int height)
-{
-    for (std::size_t at = 2; at + 9 < jpeg.size(); ++at)
-        if (jpeg[at] == 0xff && (jpeg[at + 1] == 0xc0 || jpeg[at + 1] == 0xc2)) {
-            jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
-            jpeg[at + 6] = static_cast<std::uint8_t>(height & 0xff);
-            jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
-            jpeg[at + 8] = static_cast<std::uint8_t>(width & 0xff);
-            break;
-        }
-    return jpeg;
-}
-
 std::uint32_t littleEndian(const std::vector<std::uint8_t> &bytes, std::size_t at, int size)
 {
     std::uint32_t value = 0;
@@ -206,15 +192,7 @@ std::vector<CorpusEntry> openedCorpus()
     PngPicture shortData = png(kViewSide, kViewSide, PngPicture::Rgba, 8,
                                [&](int x, int y) { std::vector<std::uint16_t> s = rgbSamples(sceneAt(x, y)); s.push_back(255); return s; });
     shortData.claimedSize = {{kViewSide, 8192}};
-    std::vector<std::uint8_t> jpegBomb = jpeg;
-    for (std::size_t at = 2; at + 9 < jpegBomb.size(); ++at)
-        if (jpegBomb[at] == 0xff && jpegBomb[at + 1] == 0xc0) {
-            for (std::size_t k : {5u, 7u}) {
-                jpegBomb[at + k] = 30000 >> 8;
-                jpegBomb[at + k + 1] = 30000 & 0xff;
-            }
-            break;
-        }
+    const std::vector<std::uint8_t> jpegBomb = withJpegFrameSize(jpeg, 30000, 30000);
     const RgbPicture photo = makeRgbPicture(1600, 1200, [](int x, int y) { return colour(x / 7, y / 5, (x + y) / 11); });
     const std::string text = "GIF87 is what this says, but it is text\n";
 
@@ -249,7 +227,7 @@ std::vector<CorpusEntry> openedCorpus()
         loads("opened-progressive.jpg", qtPictureBytes(scene, "jpeg", -1, true), std::nullopt),
         refused("opened-150-scans.jpg", withScansRepeated(jpeg, 150),
                 "it holds more than 100 scans of compressed pixels, more than any encoder writes..."),
-        refused("opened-claims-8192x8192-over-400x400.jpg", withFrameSize(jpeg, 8192, 8192),
+        refused("opened-claims-8192x8192-over-400x400.jpg", withJpegFrameSize(jpeg, 8192, 8192),
                 "its pixels are damaged: the decoder says..."),
         refused("opened-short-pixel-data.png", encodePng(shortData),
                 "not enough image data: its compressed pixels give 640400 of the 13115392 bytes its rows take"),

@@ -73,6 +73,19 @@ void appendSegment(std::vector<std::uint8_t> &file, std::uint8_t code, const std
 
 } // namespace
 
+std::vector<std::uint8_t> withJpegFrameSize(std::vector<std::uint8_t> jpeg, int width, int height)
+{
+    for (std::size_t at = 2; at + 9 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xff && (jpeg[at + 1] == 0xc0 || jpeg[at + 1] == 0xc2)) {
+            jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[at + 6] = static_cast<std::uint8_t>(height & 0xff);
+            jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[at + 8] = static_cast<std::uint8_t>(width & 0xff);
+            break;
+        }
+    return jpeg;
+}
+
 std::vector<std::uint8_t> qtPictureBytes(const RgbPicture &picture, const char *format, int quality, bool progressive)
 {
     return written(toQImage(picture), format, quality, progressive);

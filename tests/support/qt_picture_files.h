@@ -17,6 +17,9 @@ std::vector<std::uint8_t> qtPictureBytes(const RgbPicture &picture, const char *
 /// A greyscale JPEG (one component) of the picture's red channel.
 std::vector<std::uint8_t> greyJpegBytes(const RgbPicture &picture, int quality = 90);
 
+/// The JPEG with its frame header (baseline or progressive) claiming width x height pixels over the data it has.
+std::vector<std::uint8_t> withJpegFrameSize(std::vector<std::uint8_t> jpeg, int width, int height);
+
 /// The JPEG with an Exif segment holding the orientation tag (1..8, as Exif numbers them) put in after its JFIF
 /// segment: Qt's writer turns the pixels instead of writing the tag, so a tagged file is made here.
 std::vector<std::uint8_t> withExifOrientation(std::span<const std::uint8_t> jpeg, int orientation);

@@ -308,20 +308,6 @@ std::vector<std::uint8_t> overlongTiffStrip(std::vector<std::uint8_t> tiff)
     return tiff;
 }
 
-// The JPEG's frame header claims width x height.
-std::vector<std::uint8_t> claimingSize(std::vector<std::uint8_t> jpeg, int width, int height)
-{
-    for (std::size_t at = 2; at + 9 < jpeg.size(); ++at)
-        if (jpeg[at] == 0xff && jpeg[at + 1] == 0xc0) {
-            jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
-            jpeg[at + 6] = static_cast<std::uint8_t>(height & 0xff);
-            jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
-            jpeg[at + 8] = static_cast<std::uint8_t>(width & 0xff);
-            break;
-        }
-    return jpeg;
-}
-
 struct RefusalCase {
     const char *name;
     std::vector<std::uint8_t> bytes;
@@ -474,7 +460,7 @@ TEST(OpenedPicture, UnusableFilesAreRefusedWithTheirReasonAndNothingElseSaid)
         {"TIFF cut short", cut(qtPictureBytes(scene, "tiff"), 0.5), "the file is cut short: its first directory would lie at byte 480008"},
         {"TIFF cut in its pixels", overlongTiffStrip(qtPictureBytes(scene, "tiff")), "the file is cut short: its pixels run to byte"},
         {"PNG claiming 30000 x 30000", encodePng(bomb), "it claims 30000 x 30000 pixels, more than 16384 on a side"},
-        {"JPEG claiming 30000 x 30000", claimingSize(jpeg, 30000, 30000), "it claims 30000 x 30000 pixels, more than 16384 on a side"},
+        {"JPEG claiming 30000 x 30000", withJpegFrameSize(jpeg, 30000, 30000), "it claims 30000 x 30000 pixels, more than 16384 on a side"},
         {"GIF claiming 30000 x 30000", encodeGif(wideScreen), "it claims 30000 x 30000 pixels, more than 16384 on a side"},
         {"PNG of no pixels", encodePng(empty), "it has no pixels (0 x 0)"},
         {"bitmap cut short", cut(encodeBitmap24(scene), 0.5), "its pixel data ends early"},
