@@ -86,12 +86,12 @@ int refuseStart(Variant variant, const std::string &text)
     return EXIT_FAILURE;
 }
 
-// The icon's bitmaps, one a size, as the build drew them: nothing is drawn at start-up. Read as the PNGs they are,
+// The program's own icon, its bitmaps one a size as the build drew them: nothing is drawn at start-up. Read as the PNGs they are,
 // which asks none of the toolkit's image plugins: finding a reader by content loads every one of them.
-QIcon windowIcon()
+QIcon windowIcon(Variant variant)
 {
     QIcon icon;
-    const QDir folder(QStringLiteral(":/waves/icon"));
+    const QDir folder(QStringLiteral(":/waves/icon/%1").arg(applicationName(variant)));
     for (const QString &name : folder.entryList(QDir::Files)) {
         QImageReader bitmap(folder.filePath(name), "png");
         bitmap.setAutoDetectImageFormat(false);
@@ -148,7 +148,7 @@ int runProgram(int argc, char **argv, Variant variant)
     QApplication::setApplicationName(applicationName(variant));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication::setDesktopFileName(QStringLiteral("%1.%2").arg(QLatin1String(kIdPrefix), applicationName(variant)));
-    QApplication::setWindowIcon(windowIcon());
+    QApplication::setWindowIcon(windowIcon(variant));
     keepSettingsUnwritten();
     if (!threads.warning.empty())
         writeToStandardError(QString::fromStdString(threads.warning));

@@ -2,13 +2,15 @@
 # Checks an installation: exactly the expected files, the sample picture as built, and for each program a
 # menu entry that starts it in the sample picture's folder, a manual page that man shows without a warning
 # and that names the installation's folders, its icon and its software-centre description.
-#   check_tree.sh ROOT PREFIX SAMPLE ID-PREFIX
+#   check_tree.sh ROOT PREFIX SAMPLE ID-PREFIX ICON-SIZES
+# ICON-SIZES lists the sizes of the icon bitmaps, one word: 16,22,...
 # The files are under ROOT/PREFIX; the menu entries name them under PREFIX, as on the machine they serve.
 set -euo pipefail
 root="$1"
 prefix="$2"
 sample="$3"
 id_prefix="$4"
+icon_sizes="${5//,/ }"
 tree="$root$prefix"
 failures=0
 
@@ -36,6 +38,9 @@ trap 'rm -f "$expected"' EXIT
     echo "share/man/man6/$program.6.gz"
     echo "share/applications/$id_prefix.$program.desktop"
     echo "share/icons/hicolor/scalable/apps/$id_prefix.$program.svg"
+    for size in $icon_sizes; do
+      echo "share/icons/hicolor/${size}x$size/apps/$id_prefix.$program.png"
+    done
     echo "share/metainfo/$id_prefix.$program.metainfo.xml"
   done
 } | LC_ALL=C sort >"$expected"
@@ -70,11 +75,30 @@ for program in lagoon shallows; do
     done
   fi
   grep -q '<svg ' "$tree/share/icons/hicolor/scalable/apps/$id.svg" || fail "$id.svg holds no SVG picture"
+  for size in $icon_sizes; do
+    bitmap="$tree/share/icons/hicolor/${size}x$size/apps/$id.png"
+    [ ! -f "$bitmap" ] || [ "$(identify -format '%m %wx%h' "$bitmap")" = "PNG ${size}x$size" ] ||
+      fail "$bitmap is not a ${size}x$size PNG"
+  done
   metainfo="$tree/share/metainfo/$id.metainfo.xml"
   grep -q "<id>$id</id>" "$metainfo" || fail "$id.metainfo.xml does not give the id $id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "$id.metainfo.xml does not name $id.desktop as what launches it"
+  # Every way to open a picture.
+  for way in "$program photo.jpg" "Open with" "dropped on the window" "Ctrl+O" "WebP"; do
+    grep -qF "$way" "$metainfo" || fail "$id.metainfo.xml does not say \"$way\""
+  done
 done
+
+# Told apart at a glance: the two icons' average colours at the smallest size lie far apart.
+means=()
+for program in lagoon shallows; do
+  means+=("$(convert "$tree/share/icons/hicolor/16x16/apps/$id_prefix.$program.png" -background white -alpha remove \
+    -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:)")
+done
+apart="$(awk -v a="${means[0]}" -v b="${means[1]}" 'BEGIN { split(a, x, " "); split(b, y, " ")
+  for (i = 1; i <= 3; i++) d += (x[i] - y[i]) ^ 2; print (sqrt(d) >= 0.25) ? "yes" : "no" }')"
+[ "$apart" = yes ] || fail "the two programs' icons look alike: average colours ${means[0]} and ${means[1]}"
 
 if [ "$failures" != 0 ]; then
   exit 1

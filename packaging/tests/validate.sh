@@ -10,7 +10,7 @@ for program in lagoon shallows; do
   metainfo="$tree/share/metainfo/$id_prefix.$program.metainfo.xml"
   echo "desktop-file-validate $entry"
   desktop-file-validate "$entry" || { echo "FAIL: $entry is not a valid menu entry" >&2; status=1; }
-  echo "appstreamcli validate --no-net $metainfo"
-  appstreamcli validate --no-net "$metainfo" || { echo "FAIL: $metainfo is not a valid description" >&2; status=1; }
+  echo "appstreamcli validate --pedantic --no-net $metainfo"
+  appstreamcli validate --pedantic --no-net "$metainfo" || { echo "FAIL: $metainfo is not a valid description" >&2; status=1; }
 done
 exit "$status"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # A real program under an X11 window manager inside the X server that with_xvfb.sh started: every full-screen and
 # maximise request and its undo, in three rounds, leaves the window in its frame at its size and place, in no
-# maximised or full-screen state; the manager's close then ends the program with status 0. Each manager runs with
-# settings of its own, so that nothing of this machine's changes the test.
-#   framed_session.sh openbox|icewm|xfwm4|fluxbox|metacity PROGRAM SAMPLE SEND-WM-REQUEST
+# maximised or full-screen state; the manager's close then ends the program with status 0. The window's icon, as
+# the manager reads it, is the program's own. Each manager runs with settings of its own, so that nothing of this
+# machine's changes the test.
+#   framed_session.sh openbox|icewm|xfwm4|fluxbox|metacity PROGRAM SAMPLE SEND-WM-REQUEST ICON-32.PNG
 set -euo pipefail
 
 manager="$1"
 program="$2"
 sample="$3"
 send_wm_request="$4"
+icon="$5"
 name="$(basename "$program")"
 scenario="framed under $manager"
 
@@ -125,6 +127,26 @@ read -r _ size framing _ <<<"$expected"
 [ "$framing" = framed ] || fail "$manager does not frame the window: $expected"
 [[ "$expected" != *" extents 0, 0, 0, 0 "* ]] || fail "$manager announces no frame: $expected"
 [[ "$expected" == *" normal" ]] || fail "the window starts maximised or full screen: $expected"
+
+# The 32 x 32 bitmap of the window's icon (_NET_WM_ICON: width, height, then ARGB pixels, for each size) against
+# the program's icon of that size: every pixel of some opacity within 2 in each channel.
+differing="$(awk '
+  NR == FNR { if (match($0, /\([0-9,]+\)/)) png[n++] = substr($0, RSTART + 1, RLENGTH - 2); next }
+  {
+    sub(/^[^=]*= /, ""); count = split($0, v, /, /)
+    for (at = 1; at < count; at += 2 + v[at] * v[at + 1]) {
+      if (v[at] != 32 || v[at + 1] != 32) continue
+      found = 1
+      for (i = 0; i < 1024; i++) {
+        p = v[at + 2 + i]; a = int(p / 16777216) % 256; r = int(p / 65536) % 256; g = int(p / 256) % 256; b = p % 256
+        split(png[i], c, /,/); pr = c[1]; pg = c[2]; pb = c[3]; pa = (4 in c) ? c[4] : 255
+        if ((a - pa) ^ 2 > 4 || (pa >= 128 && ((r - pr) ^ 2 > 4 || (g - pg) ^ 2 > 4 || (b - pb) ^ 2 > 4))) bad++
+      }
+    }
+  }
+  END { print found ? bad + 0 : "none" }' <(convert "$icon" -depth 8 txt:- | tail -n +2) \
+  <(xprop -id "$id" -notype -f _NET_WM_ICON 32c _NET_WM_ICON))"
+[ "$differing" = 0 ] || fail "the window's 32 x 32 icon is not $icon: $differing pixels differ"
 
 for round in 1 2 3; do
   for request in fullscreen unfullscreen maximize unmaximize; do
