@@ -3,6 +3,7 @@
 
 #include "tests/reliability/limited_run.h"
 #include "tests/reliability/replay_drivers.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/rainy_session.h"
 #include "tests/support/scene_picture.h"
 #include "tests/support/temporary_folder.h"
@@ -13,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,20 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kTicks = 12;
-
-std::string contentOf(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 /// A folder with a picture and a session of kTicks ticks with rain and a stroke over it.
 class SessionFolder {

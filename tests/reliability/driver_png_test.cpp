@@ -4,6 +4,7 @@
 #include "bitmap/bitmap_file.h"
 #include "tests/reliability/limited_run.h"
 #include "tests/reliability/replay_drivers.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -28,25 +27,6 @@ namespace waves::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeText(const fs::path &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A picture whose neighbouring pixels differ, so that its PNG is far larger than any limit below.
 void writeNoisyPicture(const fs::path &path)

@@ -28,23 +28,6 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, double fraction)
     return bytes;
 }
 
-// A width x height PNG of the colour type, each pixel's samples from samplesAt.
-PngPicture png(int width, int height, PngPicture::ColourType type, int bitDepth,
-               const std::function<std::vector<std::uint16_t>(int, int)> &samplesAt)
-{
-    PngPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.colourType = type;
-    picture.bitDepth = bitDepth;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::vector<std::uint16_t> samples = samplesAt(x, y);
-            picture.samples.insert(picture.samples.end(), samples.begin(), samples.end());
-        }
-    return picture;
-}
-
 std::vector<std::uint16_t> rgbSamples(std::int32_t c, int scale = 1)
 {
     return {static_cast<std::uint16_t>(channel(c, 0) * scale), static_cast<std::uint16_t>(channel(c, 1) * scale),
@@ -172,16 +155,16 @@ std::vector<CorpusEntry> openedCorpus()
     const RgbPicture scene = scenePicture();
     const auto sceneAt = [&](int x, int y) { return scene.at(x, y); };
     const std::vector<std::uint8_t> jpeg = qtPictureBytes(scene, "jpeg");
-    const std::vector<std::uint8_t> rgb = encodePng(png(kViewSide, kViewSide, PngPicture::Rgb, 8,
+    const std::vector<std::uint8_t> rgb = encodePng(pngOfSamples(kViewSide, kViewSide, PngPicture::Rgb, 8,
                                                         [&](int x, int y) { return rgbSamples(sceneAt(x, y)); }));
 
-    PngPicture dot = png(1, 1, PngPicture::Rgb, 8, [](int, int) { return rgbSamples(colour(12, 34, 56)); });
+    PngPicture dot = pngOfSamples(1, 1, PngPicture::Rgb, 8, [](int, int) { return rgbSamples(colour(12, 34, 56)); });
     PngPicture bomb = dot;
     bomb.claimedSize = {{30000, 30000}};
     PngPicture none = dot;
     none.claimedSize = {{0, 0}};
     const auto greyAlpha = [](int x, int y) { return std::vector<std::uint16_t>{static_cast<std::uint16_t>(y & 0xff), static_cast<std::uint16_t>(x < 200 ? 0 : 255)}; };
-    PngPicture palette = png(kViewSide, kViewSide, PngPicture::Palette, 8,
+    PngPicture palette = pngOfSamples(kViewSide, kViewSide, PngPicture::Palette, 8,
                              [](int x, int y) { return std::vector<std::uint16_t>{static_cast<std::uint16_t>((x / 50 + y / 50) % 2)}; });
     palette.palette = {{250, 250, 250}, {0, 128, 255}};
     palette.transparency = {0};
@@ -189,7 +172,7 @@ std::vector<CorpusEntry> openedCorpus()
     GifPicture noScreen{0, 0, {{0, 0, 0}, {9, 9, 9}}, {{0, 0, 1, 1, {1}, -1}}};
     GifPicture frameOffScreen{kViewSide, kViewSide, {{0, 0, 0}, {9, 9, 9}}, {{60000, 60000, 4, 4, std::vector<std::uint8_t>(16, 1), -1}}};
     GifPicture frameLarger{kViewSide, kViewSide, {{0, 0, 0}, {9, 9, 9}}, {{0, 0, 500, 500, std::vector<std::uint8_t>(250000, 1), -1}}};
-    PngPicture shortData = png(kViewSide, kViewSide, PngPicture::Rgba, 8,
+    PngPicture shortData = pngOfSamples(kViewSide, kViewSide, PngPicture::Rgba, 8,
                                [&](int x, int y) { std::vector<std::uint16_t> s = rgbSamples(sceneAt(x, y)); s.push_back(255); return s; });
     shortData.claimedSize = {{kViewSide, 8192}};
     const std::vector<std::uint8_t> jpegBomb = withJpegFrameSize(jpeg, 30000, 30000);
@@ -198,10 +181,10 @@ std::vector<CorpusEntry> openedCorpus()
 
     return {
         loads("opened-1x1.png", encodePng(dot), uniform(colour(12, 34, 56))),
-        loads("opened-16-bit.png", encodePng(png(kViewSide, kViewSide, PngPicture::Rgb, 16,
+        loads("opened-16-bit.png", encodePng(pngOfSamples(kViewSide, kViewSide, PngPicture::Rgb, 16,
                                                  [&](int x, int y) { return rgbSamples(sceneAt(x, y), 257); })),
               scene),
-        loads("opened-grey-alpha.png", encodePng(png(kViewSide, kViewSide, PngPicture::GreyAlpha, 8, greyAlpha)),
+        loads("opened-grey-alpha.png", encodePng(pngOfSamples(kViewSide, kViewSide, PngPicture::GreyAlpha, 8, greyAlpha)),
               makeRgbPicture(kViewSide, kViewSide, [](int x, int y) { return x < 200 ? 0 : colour(y & 0xff, y & 0xff, y & 0xff); })),
         loads("opened-palette-alpha.png", encodePng(palette),
               makeRgbPicture(kViewSide, kViewSide, [](int x, int y) { return (x / 50 + y / 50) % 2 ? colour(0, 128, 255) : 0; })),

@@ -77,6 +77,22 @@ int channelsOf(PngPicture::ColourType type)
 
 } // namespace
 
+PngPicture pngOfSamples(int width, int height, PngPicture::ColourType type, int bitDepth,
+                        const std::function<std::vector<std::uint16_t>(int x, int y)> &samplesAt)
+{
+    PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colourType = type;
+    picture.bitDepth = bitDepth;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::vector<std::uint16_t> samples = samplesAt(x, y);
+            picture.samples.insert(picture.samples.end(), samples.begin(), samples.end());
+        }
+    return picture;
+}
+
 std::vector<std::uint8_t> encodePng(const PngPicture &picture)
 {
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

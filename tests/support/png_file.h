@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,6 +27,10 @@ struct PngPicture {
     std::vector<std::uint8_t> transparency;           ///< the tRNS chunk's bytes, if any
     std::optional<std::pair<std::uint32_t, std::uint32_t>> claimedSize; ///< a width and height for the header to claim instead
 };
+
+/// A width x height picture of the colour type and bit depth, the samples of pixel (x, y) from samplesAt, row by row.
+PngPicture pngOfSamples(int width, int height, PngPicture::ColourType type, int bitDepth,
+                        const std::function<std::vector<std::uint16_t>(int x, int y)> &samplesAt);
 
 /// The PNG file's bytes: signature, IHDR, PLTE and tRNS where given, one IDAT of stored deflate blocks, IEND.
 std::vector<std::uint8_t> encodePng(const PngPicture &picture);

@@ -3,21 +3,14 @@
 #include "bitmap/bitmap_file.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/little_endian.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace waves {
 namespace {
-
-std::vector<std::uint8_t> contentOf(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Three by two, every channel of every pixel a value of its own.
 RgbPicture smallPicture()
@@ -77,7 +70,8 @@ TEST(BitmapFile, WritingReplacesTheFileWholeOrSaysItFailed)
     const std::filesystem::path path = folder.path() / "picture.bmp";
     ASSERT_TRUE(writeFileBytes(path, std::vector<std::uint8_t>(500, 0xaa)));
     ASSERT_TRUE(writeBitmap24(path, smallPicture()));
-    EXPECT_EQ(contentOf(path), encodeBitmap24(smallPicture()));
+    const std::vector<std::uint8_t> expected = encodeBitmap24(smallPicture());
+    EXPECT_EQ(contentOf(path), std::string(expected.begin(), expected.end()));
     EXPECT_FALSE(writeBitmap24(folder.path() / "missing" / "picture.bmp", smallPicture()));
     EXPECT_FALSE(writeFileBytes("/dev/full", std::vector<std::uint8_t>(10, 1)));
 }

@@ -188,16 +188,7 @@ TEST(OpenedPicture, AJpegIsDecodedReducedWhereItKeepsEnoughPixels)
 // A 400 x 400 picture whose pixels at (x, y) hold the given samples, in the colour type given.
 PngPicture squarePng(PngPicture::ColourType type, const std::function<std::vector<std::uint16_t>(int, int)> &samples)
 {
-    PngPicture png;
-    png.width = kViewSide;
-    png.height = kViewSide;
-    png.colourType = type;
-    for (int y = 0; y < kViewSide; ++y)
-        for (int x = 0; x < kViewSide; ++x) {
-            const std::vector<std::uint16_t> pixel = samples(x, y);
-            png.samples.insert(png.samples.end(), pixel.begin(), pixel.end());
-        }
-    return png;
+    return pngOfSamples(kViewSide, kViewSide, type, 8, samples);
 }
 
 // c x a / 255, rounded to the nearest.

@@ -76,28 +76,28 @@ TEST(ScriptReader, CutsALineLongerThanTheLimitJustPastIt)
     EXPECT_EQ(linesOf(across + "\n" + across + "\n", 100'000), (std::vector<std::string>{across, across}));
 }
 
+// What reading a line from the descriptor throws, or "read a line".
+std::string readFailureOf(int fd)
+{
+    ScriptReader reader(fd, 10);
+    std::string line;
+    try {
+        reader.next(line);
+        return "read a line";
+    } catch (const ScriptReadError &error) {
+        return error.what();
+    }
+}
+
 TEST(ScriptReader, AFailedReadIsSaidWithItsReason)
 {
     const int output = ::open("/dev/null", O_WRONLY);
     ASSERT_GE(output, 0);
-    ScriptReader reader(output, 10);
-    std::string line;
-    try {
-        reader.next(line);
-        ADD_FAILURE() << "read a line";
-    } catch (const ScriptReadError &error) {
-        EXPECT_EQ(std::string(error.what()), "Bad file descriptor (it is closed or not open for reading)");
-    }
+    EXPECT_EQ(readFailureOf(output), "Bad file descriptor (it is closed or not open for reading)");
     ::close(output);
     const int folder = ::open("/", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(folder, 0);
-    ScriptReader directory(folder, 10);
-    try {
-        directory.next(line);
-        ADD_FAILURE() << "read a line";
-    } catch (const ScriptReadError &error) {
-        EXPECT_EQ(std::string(error.what()), "Is a directory");
-    }
+    EXPECT_EQ(readFailureOf(folder), "Is a directory");
     ::close(folder);
 }
 

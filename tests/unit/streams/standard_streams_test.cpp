@@ -2,6 +2,7 @@
 // reasons said for what they mean there, closed descriptors held, and a size limit that fails a write instead of
 // ending the process. What changes the process's own descriptors or limits runs in a child of its own.
 #include "streams/standard_streams.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
 
 namespace waves {
 namespace {
-
-std::string contentOf(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Text larger than the buffer, so that it goes out in more than one write.
 std::string longText()

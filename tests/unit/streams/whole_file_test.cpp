@@ -1,6 +1,7 @@
 // Files written whole or not at all: what the path may name, what a replaced file keeps, and that a failure or a
 // writer given up leaves the folder as it was.
 #include "streams/whole_file.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -22,25 +21,6 @@ namespace waves {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeText(const fs::path &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // "written", or the reason the write was refused for.
 std::string outcomeOf(const std::function<void()> &write)
