@@ -1,6 +1,6 @@
 // Draws a program's SVG icon as PNG bitmaps, one for each size given: the icon theme's bitmaps and those the window
-// icon is made of, so that the programs draw no SVG at start-up: Qt's SVG renderer hands large drawings to worker threads and waits for
-// them, which never come where the process may start no more threads.
+// icon is made of, so that the programs draw no SVG at start-up: Qt's SVG renderer hands large drawings to worker
+// threads and waits for them, which never come where the process may start no more threads.
 //   make_window_icons ICON.svg FOLDER SIZE...   writes FOLDER/icon-SIZE.png for each SIZE
 
 #include <QCoreApplication>
