@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/command_line.h"
+#include "app/destruction_watch.h"
 #include "app/error_report.h"
 #include "app/exposure_watch.h"
 #include "app/form1.h"
@@ -162,6 +163,7 @@ int runProgram(int argc, char **argv, Variant variant)
             return EXIT_FAILURE;
         }
         const ExposureWatch exposure(form);
+        const DestructionWatch destruction(form, std::string(variantName(variant)));
         return application->exec();
     } catch (const PictureError &error) {
         reportFatalError(pictureReport(error, picture));

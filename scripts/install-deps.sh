@@ -97,6 +97,8 @@ add_layer() {
     # zlib, which checks PNG's chunks and pixel data before the decoder sees them, and libtiff, whose messages the
     # picture loading takes through handlers of its own.
     packages+=(zlib1g-dev libtiff-dev)
+    # The X11 protocol's event layout, which tells the window destroyed by another program.
+    packages+=(libxcb1-dev)
     # FFmpeg's libraries, which encode the movies: the muxers, the encoders (H.264, VP9, GIF, WebP) and the colour
     # conversion.
     packages+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)

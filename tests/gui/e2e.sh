@@ -22,6 +22,8 @@
 #                    line saying what values would do, status 1
 #   never-shown      a window manager that never maps the window (withhold_windows, built beside SEND-WM-REQUEST): the
 #                    program ends by itself after a few seconds, saying so, status 1
+#   destroyed-window another client destroys the window (XDestroyWindow, by xdotool): the program ends, saying so,
+#                    status 1
 #   deleted-folder   started in a folder deleted before the start: the report says that the folder is gone
 #   rasterizer-threads  llvmpipe's thread count follows the CPUs the process may use: two under a two-CPU
 #                    affinity, at most six otherwise; a malformed LP_NUM_THREADS is ignored with one warning
@@ -268,6 +270,16 @@ never-shown)
   kill "$withholder" 2>/dev/null || true
   [ "$status" = 1 ] || fail "exit status $status instead of 1"
   expect_on_stderr "$name: the window has not appeared on screen 8 seconds after it was shown: the window system took it but shows nothing; the program ends: start it again inside a desktop session that shows its windows"
+  ;;
+destroyed-window)
+  cp "$sample" "$work/tmp400.bmp"
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  sleep 0.5
+  xdotool windowclose "$id"
+  wait_for_exit || fail "still running after its window was destroyed"
+  [ "$status" = 1 ] || fail "exit status $status instead of 1"
+  expect_on_stderr "$name: its window was destroyed by another program; the program ends"
   ;;
 deleted-folder)
   mkdir "$work/gone"
