@@ -18,28 +18,37 @@ namespace waves {
 
 namespace {
 
-// Qt's reader of one format over bytes in memory, with the memory its decoder may take held to what a picture
-// may take: the format is the one the signature named, and no other decoder ever sees the file.
-class MemoryReader {
+// Qt's reader of one format over a device, with the memory its decoder may take held to what a picture may take:
+// the format is the one the signature named, and no other decoder ever sees the file.
+void setUpReader(QImageReader &reader, QIODevice &device, const QByteArray &format)
+{
+    reader.setDevice(&device);
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(kMaxPictureMiB);
+}
+
+// Bytes in memory as a device to read from, without a copy of them.
+class MemoryDevice {
 public:
-    MemoryReader(std::span<const std::uint8_t> bytes, const QByteArray &format)
+    explicit MemoryDevice(std::span<const std::uint8_t> bytes)
         : m_data(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())))
     {
         m_buffer.setData(m_data);
         m_buffer.open(QIODevice::ReadOnly);
-        m_reader.setDevice(&m_buffer);
-        m_reader.setFormat(format);
-        m_reader.setAutoDetectImageFormat(false);
-        m_reader.setAllocationLimit(kMaxPictureMiB);
     }
 
-    QImageReader &reader() { return m_reader; }
+    QIODevice &device() { return m_buffer; }
 
 private:
     QByteArray m_data;
     QBuffer m_buffer;
-    QImageReader m_reader;
 };
+
+QByteArray qtFormatOf(const PictureFormat &format)
+{
+    return QByteArray(format.qtFormat.data(), static_cast<qsizetype>(format.qtFormat.size()));
+}
 
 // The memory a picture of that size takes at 4 bytes a pixel, in MiB, rounded up.
 std::uint64_t mebibytesFor(const QSize &size)
@@ -143,18 +152,24 @@ void checkDecodedSize(const std::string &name, const QSize &size)
 QImage decodeBitmapImage(const std::string &name, std::span<const std::uint8_t> bytes)
 {
     checkBitmap(name, bytes);
+    MemoryDevice memory(bytes);
+    return decodeCheckedBitmap(name, memory.device());
+}
+
+QImage decodeCheckedBitmap(const std::string &name, QIODevice &source)
+{
     const DecoderMessages messages;
-    MemoryReader memory(bytes, "bmp");
+    QImageReader reader;
+    setUpReader(reader, source, "bmp");
     QImage image;
-    if (!memory.reader().read(&image) || image.isNull())
-        throw PictureError(name, decodeFailure(memory.reader(), messages, memory.reader().size()));
+    if (!reader.read(&image) || image.isNull())
+        throw PictureError(name, decodeFailure(reader, messages, reader.size()));
     return image;
 }
 
-QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t> bytes, const PictureFormat &format)
+void checkPictureBytes(const std::string &name, std::span<const std::uint8_t> bytes, const PictureFormat &format)
 {
-    const QByteArray qtFormat(format.qtFormat.data(), static_cast<qsizetype>(format.qtFormat.size()));
-    if (!QImageReader::supportedImageFormats().contains(qtFormat)) {
+    if (!QImageReader::supportedImageFormats().contains(qtFormatOf(format))) {
         const std::string formatName(format.name);
         throw PictureError(name, "it is a " + formatName + " picture, and the Qt image format plugin that reads " +
                                      formatName + " is not installed (Debian's qt6-image-formats-plugins has it)");
@@ -164,10 +179,13 @@ QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t>
         if (const std::optional<std::string> fault = format.structureFault(bytes))
             throw PictureError(name, *fault, fault->starts_with("it claims") ? smallerCopyAdvice(name) : std::string());
     }
+}
 
+QImage decodeCheckedPicture(const std::string &name, QIODevice &source, const PictureFormat &format)
+{
     const DecoderMessages messages;
-    MemoryReader memory(bytes, qtFormat);
-    QImageReader &reader = memory.reader();
+    QImageReader reader;
+    setUpReader(reader, source, qtFormatOf(format));
     // Upright as the camera was held: the reader turns the picture after decoding it.
     reader.setAutoTransform(true);
     // The JPEG decoder's exact transform and smooth chroma, whatever Qt's default.
@@ -196,6 +214,13 @@ QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t>
     } catch (const std::bad_alloc &) {
         throw PictureError(name, lackOfMemory(image.isNull() ? stored : image.size()));
     }
+}
+
+QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t> bytes, const PictureFormat &format)
+{
+    checkPictureBytes(name, bytes, format);
+    MemoryDevice memory(bytes);
+    return decodeCheckedPicture(name, memory.device(), format);
 }
 
 } // namespace waves

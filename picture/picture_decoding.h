@@ -2,6 +2,7 @@
 
 #include "picture/picture_formats.h"
 
+#include <QIODevice>
 #include <QImage>
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace waves {
 /// format the reader gives. Throws PictureError naming name and the reason.
 QImage decodeBitmapImage(const std::string &name, std::span<const std::uint8_t> bytes);
 
+/// The same from source, which holds a bitmap that checkBitmap passed.
+QImage decodeCheckedBitmap(const std::string &name, QIODevice &source);
+
 /// A picture of any format the programs read decoded by Qt's reader for it, in a 32-bit format (0xAARRGGBB words,
 /// the alpha byte not to be read): its first frame or page, turned upright as its orientation tag says,
 /// transparent parts shown over black where the format says so. A format that decodes reduced is decoded reduced
@@ -23,5 +27,13 @@ QImage decodeBitmapImage(const std::string &name, std::span<const std::uint8_t> 
 /// the format's structure check refuses it, it claims more pixels than a picture may have, or its pixels cannot be
 /// decoded.
 QImage decodePictureImage(const std::string &name, std::span<const std::uint8_t> bytes, const PictureFormat &format);
+
+/// The first half of decodePictureImage: throws its PictureError when Qt has no reader for the format or the
+/// format's structure check refuses the bytes.
+void checkPictureBytes(const std::string &name, std::span<const std::uint8_t> bytes, const PictureFormat &format);
+
+/// The second half of decodePictureImage, reading from source, which holds bytes that checkPictureBytes passed:
+/// a large file is decoded from the file itself, so that its bytes and its pixels are not in memory together.
+QImage decodeCheckedPicture(const std::string &name, QIODevice &source, const PictureFormat &format);
 
 } // namespace waves

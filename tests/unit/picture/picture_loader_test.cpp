@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 namespace waves {
 namespace {
@@ -45,6 +46,39 @@ TEST_F(PictureFiles, SmallerPictureSitsTopLeftOnBlackAndLargerIsCut)
         }
         if (bottom < 399) {
             EXPECT_EQ(surface.colourAt(0, bottom + 1), 0);
+        }
+    }
+}
+
+// A file too large to hold in memory beside its pixels is decoded from the file once its bytes are checked: the
+// same view as from its bytes, at start-up and opened alike, and the same refusal of a damaged one.
+TEST_F(PictureFiles, ALargeFileGivesWhatItsBytesGive)
+{
+    const RgbPicture picture = makeRgbPicture(2600, 2400, [](int x, int y) { return (x & 0xff) | (y & 0xff) << 8 | ((x ^ y) & 0xff) << 16; });
+    const std::vector<std::uint8_t> bytes = encodeBitmap24(picture);
+    ASSERT_GT(bytes.size(), std::size_t{16} << 20) << "no larger than the files decoded from their bytes";
+    const std::string path = save(picture, "large.bmp");
+    const auto colours = [](const PictureSurface &surface) {
+        std::vector<std::int32_t> all;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                all.push_back(surface.colourAt(x, y));
+        return all;
+    };
+    EXPECT_EQ(colours(loadPicture(path)), colours(decodePicture(path, bytes)));
+    EXPECT_EQ(colours(openPicture(path)), colours(decodeOpenedPicture(path, bytes)));
+    EXPECT_EQ(loadPicture(path).colourAt(399, 399), picture.at(399, 399));
+
+    std::vector<std::uint8_t> cut = bytes;
+    cut.resize(cut.size() - 1000);
+    const std::string cutPath = m_dir.filePath("large-cut.bmp").toStdString();
+    ASSERT_TRUE(writeFileBytes(cutPath, cut));
+    for (const auto &open : {std::function<void()>([&] { loadPicture(cutPath); }), std::function<void()>([&] { openPicture(cutPath); })}) {
+        try {
+            open();
+            ADD_FAILURE() << "a cut bitmap was taken";
+        } catch (const PictureError &error) {
+            EXPECT_NE(std::string(error.what()).find("its pixel data ends early"), std::string::npos) << error.what();
         }
     }
 }
