@@ -30,7 +30,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 
@@ -104,6 +106,23 @@ std::string draggedFile(const QMimeData *data)
         return {};
     const QUrl url = data->urls().front();
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+// The name of the file chosen in the dialog as the file system holds it. The dialog reads names as UTF-8 and so
+// cannot list one that is not; typed as it reads in Latin-1, in which older systems named files ("café" for the
+// bytes "caf\xe9"), it names that file when no file has the UTF-8 name.
+std::string chosenFileName(const QString &chosen)
+{
+    const QByteArray name = QFile::encodeName(chosen);
+    struct stat status {};
+    if (::stat(name.constData(), &status) == 0)
+        return name.toStdString();
+    const QFileInfo info(chosen);
+    const QString last = info.fileName();
+    if (std::any_of(last.begin(), last.end(), [](QChar c) { return c.unicode() > 0xff; }))
+        return name.toStdString();
+    const QByteArray latin1 = QFile::encodeName(info.path()) + '/' + last.toLatin1();
+    return ::stat(latin1.constData(), &status) == 0 ? latin1.toStdString() : name.toStdString();
 }
 
 QPushButton *addButton(QWidget *form, const QString &name, const QString &caption, const QRect &geometry)
@@ -389,14 +408,15 @@ void Form1::showWallMode()
 void Form1::choosePicture()
 {
     QFileDialog dialog(this, QStringLiteral("Open a picture"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Any name, so that one the dialog cannot list can still be typed (chosenFileName); a name of no file is refused
+    // as any file that cannot be used is.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.jpe *.gif *.webp *.tif *.tiff "
                                           "*.BMP *.PNG *.JPG *.JPEG *.JPE *.GIF *.WEBP *.TIF *.TIFF)"),
                            QStringLiteral("All files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    // The name as the file system holds it.
-    openPictureFile(QFile::encodeName(dialog.selectedFiles().front()).toStdString(), m_fit);
+    openPictureFile(chosenFileName(dialog.selectedFiles().front()), m_fit);
 }
 
 void Form1::openPictureFile(const std::string &path, PictureFit fit)

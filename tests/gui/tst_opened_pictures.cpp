@@ -25,7 +25,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -268,6 +270,24 @@ private slots:
         QVERIFY(accepted(one));
     }
 
+    // A file whose name is no UTF-8 (a Latin-1 "café") is dropped as the bytes of its name, not as their UTF-8
+    // reading, and opens; the drop's URL carries the byte percent-encoded, as file managers send it.
+    void aNameThatIsNotUtf8IsDroppedAsItsBytes()
+    {
+        auto form = m_startUp.startedForm(Variant::Lagoon, m_random, m_clock, true);
+        QVERIFY(form);
+        const std::string folder = m_pictures.path().toStdString();
+        const std::string name = folder + "/caf\xe9.gif";
+        std::filesystem::copy_file(picture("small.gif").toStdString(), name, std::filesystem::copy_options::overwrite_existing);
+        const QUrl url = QUrl::fromEncoded(QByteArray("file://") + QByteArray::fromStdString(folder).toPercentEncoding("/") +
+                                           QByteArray("/caf%E9.gif"));
+        QVERIFY(url.isLocalFile());
+        QVERIFY(dropUrl(*form, url));
+        auto planes = std::make_unique<ImagePlanes>();
+        planes->loadFrom(openPicture(name));
+        QTRY_VERIFY(planesEqual(form->model().planes(), *planes));
+    }
+
     // Ctrl+O: a file dialog offering the picture formats the programs read; the chosen picture is opened.
     void ctrlOChoosesAPicture()
     {
@@ -297,6 +317,35 @@ private slots:
             QVERIFY2(filters.front().contains(QLatin1String(pattern)), pattern);
         QTRY_VERIFY(planesEqual(form->model().planes(), *openedPlanes(picture("small.gif"))));
     }
+    // A name that the dialog cannot list, not being UTF-8, typed as it reads in Latin-1 ("café" for a file named
+    // "caf\xe9"), opens that file.
+    void ctrlOOpensALatin1NameTypedAsItReads()
+    {
+        const std::string latin1 = m_pictures.path().toStdString() + "/caf\xe9-typed.gif";
+        std::filesystem::copy_file(picture("small.gif").toStdString(), latin1, std::filesystem::copy_options::overwrite_existing);
+        auto form = m_startUp.startedForm(Variant::Shallows, m_random, m_clock, true);
+        QVERIFY(form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        bool typed = false;
+        whenModalWindowShows([&](QWidget &modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(&modal);
+            auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name) {
+                modal.close();
+                return;
+            }
+            name->setText(m_pictures.path() + QStringLiteral("/caf\u00e9-typed.gif"));
+            typed = true;
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(typed);
+        auto planes = std::make_unique<ImagePlanes>();
+        planes->loadFrom(openPicture(latin1));
+        QTRY_VERIFY(planesEqual(form->model().planes(), *planes));
+    }
+
 
     // The pointer over the view is a cross while "Wall Toggle" has it placing walls, the arrow otherwise; "RESET"
     // leaves the wall mode and so the cross.

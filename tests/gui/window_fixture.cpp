@@ -39,8 +39,13 @@ QImage shownOnScreen(QWidget &widget)
 
 bool dropFile(QWidget &target, const QString &path)
 {
+    return dropUrl(target, QUrl::fromLocalFile(path));
+}
+
+bool dropUrl(QWidget &target, const QUrl &url)
+{
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setUrls({url});
     const QPoint where = target.rect().center();
     QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &enter);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -32,6 +33,8 @@ QImage shownOnScreen(QWidget &widget);
 /// Drags the local file onto the widget and drops it there, through Qt's drag and drop events as the window
 /// system delivers them: entering, moving, dropping. True when the widget accepted the drop.
 bool dropFile(QWidget &target, const QString &path);
+/// The same for the file of a URL, whose path may hold any bytes, percent-encoded.
+bool dropUrl(QWidget &target, const QUrl &url);
 
 /// A millisecond counter that never moves: the readout always says 0, and nothing depends on wall-clock time.
 class StillClock final : public TickClock {
