@@ -84,6 +84,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view> &arguments)
         if (argument == "--version")
             return {CommandLine::Request::Version, {}, {}};
         std::string_view value;
+        if (argument.starts_with("--record")) {
+            if (!optionValue("--record", arguments, at, value) || value.empty())
+                return badValue("--record needs the file to write the session into");
+            line.record = std::string(value);
+            continue;
+        }
         if (argument.starts_with("--zoom")) {
             if (!optionValue("--zoom", arguments, at, value))
                 return badValue("--zoom takes a value: 2, 3 or 4");
@@ -117,6 +123,7 @@ std::string usageText(std::string_view program, const std::optional<std::string>
            "cover the view and cut to its middle. Without one, it shows the picture tmp400.bmp of the current folder.\n"
            "\n"
            "Options:\n"
+           "      --record FILE write the session into FILE as it goes, a script that " + name + "-replay plays\n"
            "      --zoom N      start the window N times larger (N is 2, 3 or 4): each view pixel an N x N block\n"
            "      --fit whole   show a picture that is not 400 x 400 whole, black around, instead of covering the view\n"
            "      --fit cover   cover the view with it, cut to its middle (the default)\n"
@@ -125,7 +132,9 @@ std::string usageText(std::string_view program, const std::optional<std::string>
            "\n"
            "Keys in the window: F1 lists them all. P pauses and resumes the water, . steps it once while paused,\n"
            "[ and ] halve and double the rain, W shows the walls, F lays the picture whole or covering the view,\n"
-           "F11 shows the view alone on the whole screen, Ctrl+O opens a picture.\n"
+           "F11 shows the view alone on the whole screen, Ctrl+O opens a picture. Ctrl+S saves the view as a PNG,\n"
+           "Ctrl+Shift+S the session so far as a script that " + name + "-replay plays again, Ctrl+M the session as a\n"
+           "movie.\n"
            "\n"
            "The controls, the pictures it reads and how to make one: the manual page (man 6 " + name + ")" +
            (readme ? " and the README,\n" + *readme : std::string()) + ".\n";
@@ -163,7 +172,7 @@ std::optional<int> answerCommandLine(int argc, char **argv, std::string_view pro
         break;
     }
     return refuse("unknown option " + quotedWord(line.unknownOption) +
-                  "; the options are --zoom, --fit, --help and --version");
+                  "; the options are --record, --zoom, --fit, --help and --version");
 }
 
 } // namespace waves

@@ -24,14 +24,16 @@ struct CommandLine {
     int zoom = 1;
     /// --fit: how a picture that is not 400 x 400 is laid on the view.
     PictureFit fit = PictureFit::Cover;
+    /// --record FILE: the file to write the session into as it goes.
+    std::optional<std::string> record;
 };
 
 /// The largest --zoom.
 inline constexpr int kGreatestZoom = 4;
 
 /// Reads the arguments after the program's path. Words that start with "-" are options (up to a lone "--");
-/// --help, --version or an unknown option decides at once, and --zoom and --fit take a value, after "=" or as the
-/// next word. Any other word names the picture to show; a second one is refused.
+/// --help, --version or an unknown option decides at once, and --record, --zoom and --fit take a value, after "="
+/// or as the next word. Any other word names the picture to show; a second one is refused.
 CommandLine parseCommandLine(const std::vector<std::string_view> &arguments);
 
 /// The usage lines and the options, for --help and after an unknown option; readme names the README to read,

@@ -30,11 +30,27 @@ void reportFatalError(const QString &text)
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
 }
 
-void reportRefusedPicture(QWidget *parent, const QString &text)
+void reportProblem(QWidget *parent, const QString &text)
 {
     writeToStandardError(text);
     if (windowsCanBeSeen())
         QMessageBox::warning(parent, QCoreApplication::applicationName(), text);
+}
+
+void tellProblem(QWidget *parent, const QString &text)
+{
+    writeToStandardError(text);
+    if (!windowsCanBeSeen())
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void reportRefusedPicture(QWidget *parent, const QString &text)
+{
+    reportProblem(parent, text);
 }
 
 void reportNoOpenGL()

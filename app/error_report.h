@@ -18,6 +18,16 @@ void writeToStandardError(const QString &text);
 /// where windows can be seen also in a message box titled with that name, waited on until it is dismissed.
 void reportFatalError(const QString &text);
 
+/// Reports something the program could not do while it runs (a file that could not be saved): the text on
+/// standard error, after the application's name, and where windows can be seen in a warning box over parent,
+/// waited on until it is dismissed while the water goes on.
+void reportProblem(QWidget *parent, const QString &text);
+
+/// Tells the user of something that stopped while the program runs, without waiting: the text on standard error,
+/// after the application's name, and where windows can be seen in a warning box over parent that closes itself
+/// when dismissed.
+void tellProblem(QWidget *parent, const QString &text);
+
 /// Reports a picture that cannot be opened while the program runs: the text on standard error, after the
 /// application's name, and where windows can be seen in a warning box over parent, waited on until it is
 /// dismissed.

@@ -5,6 +5,8 @@
 #include "app/full_screen_view.h"
 #include "app/graph_box.h"
 #include "app/heap_top.h"
+#include "app/identity.h"
+#include "app/keeping.h"
 #include "app/key_help.h"
 #include "app/picture1_view.h"
 #include "app/picture_opening.h"
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QApplication>
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -157,9 +160,24 @@ int Form1::clientHeight(Variant variant)
 // A caption and a close box and nothing else: without the minimise and maximise hints the window asks X11 window
 // managers for neither action, and its equal smallest and largest sizes tell them and Wayland compositors that it
 // cannot be resized.
+namespace {
+
+// The recording's first lines: what it is, and how to play it again.
+std::string sessionComment(Variant variant)
+{
+    const std::string name(variantName(variant));
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::string date = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+    return name + " " + kVersion + " session, " + date + "\nreplayed by " + name + "-replay FILE, made a movie by " +
+           name + "-replay --movie FILE.mp4 FILE";
+}
+
+} // namespace
+
 Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_variant(variant), m_model(variant, random), m_clock(clock)
+      m_variant(variant), m_random(random), m_recorder(sessionComment(variant)), m_model(variant, m_random),
+      m_clock(clock)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Waves"));
@@ -168,6 +186,7 @@ Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *p
     m_timer1.setInterval(kTimerInterval);
     setAcceptDrops(true);
     createControls();
+    m_keeping = new Keeping(*this, m_variant);
     connectControls();
     connectPictureOpening();
     showWallMode();
@@ -265,23 +284,34 @@ void Form1::describeSliders()
 
 void Form1::connectControls()
 {
+    // Each handler records what it did once it has done it, in the order the window handles them.
     connect(m_hScroll1, &QScrollBar::valueChanged, this, [this](int value) {
-        guarded("the \"Viscosity:\" slider", [&] { m_model.viscosityChanged(static_cast<std::int16_t>(value)); });
+        guarded("the \"Viscosity:\" slider", [&] {
+            m_model.viscosityChanged(static_cast<std::int16_t>(value));
+            m_recorder.viscosity(value);
+        });
         describeSliders();
     });
     if (m_hScroll2) {
         connect(m_hScroll2, &QScrollBar::valueChanged, this, [this](int value) {
-            guarded("the \"Distortion:\" slider", [&] { m_model.distortionChanged(static_cast<std::int16_t>(value)); });
+            guarded("the \"Distortion:\" slider", [&] {
+                m_model.distortionChanged(static_cast<std::int16_t>(value));
+                m_recorder.distortion(value);
+            });
             describeSliders();
         });
     }
     connect(m_command1, &QPushButton::clicked, this, [this] {
-        guarded("\"RESET\"", [&] { m_model.resetClicked(); });
+        guarded("\"RESET\"", [&] {
+            m_model.resetClicked();
+            m_recorder.reset();
+        });
         m_picture1->wallsMayHaveChanged();
     });
     connect(m_command2, &QPushButton::clicked, this, [this] {
         guarded("\"Wall Toggle\"", [&] {
             m_model.wallToggleClicked();
+            m_recorder.wall();
             showWallMode();
         });
     });
@@ -294,15 +324,27 @@ template <typename View>
 void Form1::connectPointer(View *source)
 {
     connect(source, &View::pointerPressed, this, [this](QPointF position) {
-        guarded("a pointer press", [&] { m_model.pointerPressed(float(position.x()), float(position.y())); });
+        guarded("a pointer press", [&] {
+            const float x = float(position.x()), y = float(position.y());
+            m_model.pointerPressed(x, y);
+            m_recorder.press(x, y);
+        });
         m_picture1->wallsMayHaveChanged();
     });
     connect(source, &View::pointerMoved, this, [this](QPointF position) {
-        guarded("a pointer move", [&] { m_model.pointerMoved(float(position.x()), float(position.y())); });
+        guarded("a pointer move", [&] {
+            const float x = float(position.x()), y = float(position.y());
+            m_model.pointerMoved(x, y);
+            m_recorder.move(x, y);
+        });
         m_picture1->wallsMayHaveChanged();
     });
-    connect(source, &View::pointerReleased, this,
-            [this] { guarded("a pointer release", [&] { m_model.pointerReleased(); }); });
+    connect(source, &View::pointerReleased, this, [this] {
+        guarded("a pointer release", [&] {
+            m_model.pointerReleased();
+            m_recorder.release();
+        });
+    });
 }
 
 void Form1::addKeys(QWidget &window)
@@ -312,6 +354,9 @@ void Form1::addKeys(QWidget &window)
         connect(shortcut, &QShortcut::activated, this, [this, during, action = std::move(action)] { guarded(during, action); });
     };
     key(QKeySequence::Open, "opening a picture", [this] { choosePicture(); });
+    key(QKeySequence::Save, "saving the view", [this] { m_keeping->saveView(); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "saving the session", [this] { m_keeping->saveSession(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_M), "saving a movie", [this] { m_keeping->saveMovie(); });
     key(QKeySequence(Qt::Key_F1), "the help", [this] { showHelp(); });
     key(QKeySequence(Qt::Key_P), "pausing", [this] { togglePause(); });
     key(QKeySequence(Qt::Key_Period), "a step", [this] { stepPaused(); });
@@ -327,6 +372,7 @@ void Form1::addKeys(QWidget &window)
 void Form1::togglePause()
 {
     m_model.setPaused(!m_model.paused());
+    m_recorder.pause(m_model.paused());
     showPause();
 }
 
@@ -340,8 +386,10 @@ void Form1::stepPaused()
     if (!m_model.paused())
         return;
     m_model.setPaused(false);
+    m_recorder.pause(false);
     tick();
     m_model.setPaused(true);
+    m_recorder.pause(true);
 }
 
 void Form1::changeRainRate(bool doubled)
@@ -350,6 +398,7 @@ void Form1::changeRainRate(bool doubled)
     if (rate < Form1Model::kLeastRainRate || rate > Form1Model::kGreatestRainRate)
         return;
     m_model.setRainRate(rate);
+    m_recorder.rainRate(rate);
     showRainRate();
 }
 
@@ -432,6 +481,8 @@ void Form1::connectPictureOpening()
     connect(m_opening, &PictureOpening::opened, this, [this](const PictureSurface &picture) {
         guarded("opening a picture", [&] {
             m_model.openPicture(picture);
+            recordFit(m_pendingFit);
+            m_recorder.open(m_pendingPath);
             m_fit = m_pendingFit;
             m_pictureInUse = m_pendingPath;
         });
@@ -497,9 +548,12 @@ bool Form1::load(const std::optional<std::string> &picture)
     if (picture) {
         m_model.openPicture(openPicture(*picture, m_fit));
         m_pictureInUse = std::filesystem::absolute(*picture).string();
+        recordFit(m_fit);
+        m_recorder.open(m_pictureInUse);
     } else {
         m_model.loadImg(loadPicture(kPictureFile));
         m_pictureInUse = std::filesystem::absolute(kPictureFile).string();
+        m_recorder.image(m_pictureInUse);
     }
     m_model.setStartParameters();
     setWindowTitle(QStringLiteral("Initialising OpenGL..."));
@@ -508,6 +562,7 @@ bool Form1::load(const std::optional<std::string> &picture)
         return false;
     showPause();
     m_model.initMesh();
+    m_recorder.start();
     m_timer1.start();
     // The first tick is a timer interval away; OpenGL gets ready for it in that wait, not in the tick, and so does
     // the memory the driver takes for the first frame's points.
@@ -516,10 +571,41 @@ bool Form1::load(const std::optional<std::string> &picture)
     return true;
 }
 
+void Form1::recordRain(bool checked)
+{
+    if (checked != m_recordedRain) {
+        m_recorder.rain(checked);
+        m_recordedRain = checked;
+    }
+}
+
+void Form1::recordFit(PictureFit fit)
+{
+    if (fit != m_recordedFit) {
+        m_recorder.fit(fit == PictureFit::Whole);
+        m_recordedFit = fit;
+    }
+}
+
+void Form1::showRecordingNotice()
+{
+    if (const std::optional<std::string> notice = m_recorder.takeNotice())
+        tellProblem(this, QString::fromStdString(*notice));
+}
+
+const ViewRaster &Form1::view() const
+{
+    return m_picture1->view();
+}
+
 void Form1::tick()
 {
-    m_model.setRainChecked(m_check1->checkState() == Qt::Checked);
+    const bool rain = m_check1->checkState() == Qt::Checked;
+    m_model.setRainChecked(rain);
+    recordRain(rain);
     m_model.tick(&m_clock, *m_picture1, *m_graphs);
+    m_recorder.tick(m_random.takeLog());
+    showRecordingNotice();
     m_label3->setText(QString::fromStdString(m_model.label3()));
     const QString label2 = QString::fromStdString(m_model.label2());
     if (label2 != m_label2->text()) {

@@ -4,6 +4,8 @@
 #include "model/form1_model.h"
 #include "picture/cover_scaling.h"
 #include "render/variant.h"
+#include "render/view_raster.h"
+#include "replay/session_recorder.h"
 #include "sim/random_source.h"
 
 #include <QPointer>
@@ -27,6 +29,7 @@ namespace waves {
 
 class FullScreenView;
 class GraphBox;
+class Keeping;
 class Picture1View;
 
 /// The program's one window: the water view, the two graphs, the sliders, check boxes, buttons and readouts,
@@ -48,7 +51,7 @@ public:
     static constexpr const char *kPictureFile = "tmp400.bmp";
 
     /// Creates the window hidden, with every control in its start state; rain positions come from random and
-    /// the timing readout from clock, both of which must outlive the window.
+    /// the timing readout from clock, both of which must outlive the window. The session is recorded from here on.
     Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *parent = nullptr);
     ~Form1() override;
 
@@ -94,6 +97,12 @@ public:
     const Form1Model &model() const { return m_model; }
     /// The same to change: benchmarks put a stirred surface into the window between its ticks.
     Form1Model &model() { return m_model; }
+    /// The session so far as a replay script: every event the window handled and every tick, with the values its
+    /// rain drew. Start-up writes it to a file as it goes when asked (--record).
+    SessionRecorder &recorder() { return m_recorder; }
+    /// The view as every frame so far has left it, as the drivers' `dump png` writes it.
+    const ViewRaster &view() const;
+
     /// The frame clock, `Timer1`: 50 ms, started at the end of start-up. Window tests stop it to run the ticks
     /// themselves, and check that start-up starts it and closing stops it.
     QTimer &timer1() { return m_timer1; }
@@ -130,7 +139,18 @@ private:
     /// Reports the error, releases the context and leaves the event loop with status 1; no handler runs after.
     void endOnError(const char *during, const std::exception &error);
 
+    /// Records rain's state as the next tick reads it, when it changed since the last.
+    void recordRain(bool checked);
+    /// Records the fit of the pictures opened from now on, when it changed since the last.
+    void recordFit(PictureFit fit);
+    /// Shows what stopped the recording, if anything did, once.
+    void showRecordingNotice();
+
     Variant m_variant;
+    LoggedRandomSource m_random; // before the model, which draws from it
+    SessionRecorder m_recorder;
+    bool m_recordedRain = false;
+    PictureFit m_recordedFit = PictureFit::Cover;
     Form1Model m_model;
     TickClock &m_clock;
     QTimer m_timer1;
@@ -156,6 +176,7 @@ private:
     /// What the picture decoding now will be, once shown: its fit and its file.
     PictureFit m_pendingFit = PictureFit::Cover;
     std::string m_pendingPath;
+    Keeping *m_keeping = nullptr;
 };
 
 } // namespace waves

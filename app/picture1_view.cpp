@@ -47,6 +47,7 @@ void Picture1View::beginFrame()
 
 void Picture1View::drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points)
 {
+    m_view.paint(points);
     for (int b = firstCell; b < endCell; ++b)
         m_canvas.drawCell(a, b, points.subspan(static_cast<std::size_t>(b - firstCell) * kCellArea).first<kCellArea>());
 }

@@ -4,6 +4,7 @@
 #include "gl/point_canvas.h"
 #include "render/frame_sink.h"
 #include "sim/water_model.h"
+#include "render/view_raster.h"
 
 #include <QWidget>
 #include <QPointF>
@@ -53,6 +54,9 @@ public:
     /// Paints the grid with the wall overlay, if shown, in view pixels: what the view shows, for every widget that
     /// shows it.
     void paintView(QPainter &painter, const QRect &viewPixels) const;
+    /// The view as every frame so far has left it, painted as the drivers paint theirs: the bytes of their
+    /// `dump png` at the same point of the same session.
+    const ViewRaster &view() const { return m_view; }
 
 signals:
     /// A button went down over the view, at a position in view pixels.
@@ -77,6 +81,7 @@ private:
     GlPointCanvas m_canvas;
     const Mesh *m_wallMesh = nullptr;
     std::vector<std::uint8_t> m_paintedWalls;
+    ViewRaster m_view;
     /// The rasterizer takes its memory for the points the view draws, so the view's frames say when it is needed.
     HeapTopKeeper m_heapTop;
 };

@@ -6,6 +6,7 @@
 #include "app/exposure_watch.h"
 #include "app/form1.h"
 #include "app/heap_top.h"
+#include "app/record_file.h"
 #include "app/identity.h"
 #include "app/program_files.h"
 #include "app/start_conditions.h"
@@ -14,6 +15,7 @@
 #include "app/window_system.h"
 #include "gl/rasterizer_threads.h"
 #include "picture/picture_loader.h"
+#include "quoting/quoted_word.h"
 #include "sim/random_source.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -130,6 +133,17 @@ int runProgram(int argc, char **argv, Variant variant)
     // screen's scale included: the window is drawn larger, not its picture stretched.
     if (line.zoom > 1)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(line.zoom));
+    // The recording's file is refused like a faulty command line, before anything else starts.
+    int recordFile = -1;
+    if (line.record) {
+        std::string fault;
+        recordFile = openRecordFile(*line.record, picture.value_or(Form1::kPictureFile), fault);
+        if (recordFile < 0) {
+            std::fprintf(stderr, "%s: cannot record the session into %s: %s; name another file after --record\n",
+                         variantName(variant).data(), quotedWord(*line.record).c_str(), fault.c_str());
+            return 2;
+        }
+    }
     // The programs take no command line: the toolkit gets the program's path alone, so that its own options
     // (-platform, -display, -stylesheet and the like) change nothing.
     std::string programPath = argc > 0 && argv[0] ? argv[0] : std::string(variantName(variant));
@@ -158,6 +172,8 @@ int runProgram(int argc, char **argv, Variant variant)
     try {
         Form1 form(variant, random, clock);
         form.setPictureFit(line.fit);
+        if (recordFile >= 0)
+            form.recorder().writeTo(std::exchange(recordFile, -1), *line.record);
         if (!form.load(picture)) {
             reportNoOpenGL();
             return EXIT_FAILURE;

@@ -3,6 +3,7 @@
 #include "picture/picture_loader.h"
 #include "quoting/quoted_word.h"
 #include "replay/script_numbers.h"
+#include "replay/script_paths.h"
 #include "replay/script_reader.h"
 #include "replay/view_png.h"
 #include "sim/numeric.h"
@@ -102,9 +103,22 @@ void ReplaySession::execute(std::string_view line)
         throw ScriptError("line longer than 1 MiB");
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
         throw ScriptError("NUL byte at column " + std::to_string(nul + 1));
-    const std::vector<std::string_view> words = scriptWords(line);
+    std::vector<std::string_view> words = scriptWords(line);
     if (words.empty() || words[0].front() == '#')
         return;
+    // A quoted path is the rest of the line, spaces and all: the words it was split into make one argument.
+    const std::size_t pathAt = words[0] == "image" || words[0] == "open"                       ? 1
+                               : words[0] == "dump" && words.size() > 1 && words[1] == "png" ? 2
+                                                                                             : 0;
+    m_writtenPath.clear();
+    std::string path;
+    if (pathAt > 0 && words.size() > pathAt && words[pathAt].front() == '"') {
+        const std::string_view quoted = text.substr(static_cast<std::size_t>(words[pathAt].data() - text.data()));
+        path = unquotedScriptPath(quoted);
+        m_writtenPath = quoted.substr(0, quoted.find_last_not_of(" \t") + 1);
+        words.resize(pathAt);
+        words.push_back(path);
+    }
     run(words);
 }
 
@@ -432,7 +446,7 @@ void ReplaySession::dumpPng(std::string_view path)
 {
     // The file first: the line says that it was written.
     writeViewPng(m_frames.view(), std::string(path), m_keptFiles);
-    m_out << "png " << path << '\n';
+    m_out << "png " << (m_writtenPath.empty() ? path : std::string_view(m_writtenPath)) << '\n';
 }
 
 } // namespace waves

@@ -132,6 +132,7 @@ private:
     FrameAndViewRecorder m_frames;
     std::vector<KeptFile> m_keptFiles;
     std::vector<TickViews *> m_tickViews;
+    std::string m_writtenPath; // the line's quoted path as the script wrote it, for the dump's line
     std::ostream &m_out;
 };
 

@@ -15,12 +15,18 @@ namespace {
 // zlib's fastest compression, which Qt's PNG writer takes for this quality: four times as fast as its default
 // for a view of rain (8 against 30 ms) and 5 % larger. A session's frames are written by the thousand.
 constexpr int kPngQuality = 80;
+// 96 dots an inch.
+constexpr int kDotsPerMeter = 3780;
 
 } // namespace
 
 std::optional<std::string> viewPng(const ViewRaster &view)
 {
-    const QImage image(view.rgbRows().data(), kViewSide, kViewSide, ViewRaster::kRowBytes, QImage::Format_RGB888);
+    QImage image(view.rgbRows().data(), kViewSide, kViewSide, ViewRaster::kRowBytes, QImage::Format_RGB888);
+    // The resolution the PNG states is the image's, which Qt takes from the screen where there is one: fixed, the
+    // window and the drivers write the same bytes.
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
     QByteArray png;
     QBuffer buffer(&png);
     QImageWriter writer(&buffer, "PNG");

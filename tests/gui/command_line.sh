@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line of a real program binary, without any display: --help and --version answered on standard
 # output with status 0, an unknown option or a second picture refused with one line and the usage on standard
-# error and status 2, a word that is no option taken as the picture (which is read once there is a display).
+# error and status 2, a word that is no option taken as the picture (which is read once there is a display);
+# --record FILE refused with status 2 when FILE is a folder, a named pipe, a device or the picture shown.
 #   command_line.sh PROGRAM VERSION README
 # The usage names the build tree's copy of README, found from the program's folder as in an installation.
 set -euo pipefail
@@ -36,7 +37,10 @@ no_display="$name: cannot open a window"
 # Each case: the arguments | the status | what standard output is | what standard error starts with.
 #   usage: the usage text; version: "NAME VERSION"; empty: nothing; usage-after: an unknown option's line,
 #   then the usage text; second-picture: the refusal of a second picture, then the usage text; no-display: the
-#   program ran and found no display (the picture is read after the display is found).
+#   program ran and found no display (the picture is read after the display is found); record-without-file,
+#   record-refused: --record without its file, or with one that cannot take the session.
+mkfifo "$work/pipe"
+printf 'picture' >"$work/tmp400.bmp"
 cases=(
   "--help|0|usage|empty"
   "-h|0|usage|empty"
@@ -58,6 +62,15 @@ cases=(
   "--fit sideways|2|empty|bad-value"
   "--fit|2|empty|bad-value"
   "-- one.png --help|2|empty|second-picture"
+  "--record|2|empty|record-without-file"
+  "--record= one.png|2|empty|record-without-file"
+  "--record .|2|empty|record-refused"
+  "--record pipe|2|empty|record-refused"
+  "--record /dev/null|2|empty|record-refused"
+  "--record tmp400.bmp|2|empty|record-refused"
+  "--record=one.png one.png|2|empty|record-refused"
+  "--record no-such-folder/session.txt|2|empty|record-refused"
+  "--record session.txt some-word|1|empty|no-display"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r arguments expected_status expected_out expected_err <<<"$entry"
@@ -75,7 +88,7 @@ for entry in "${cases[@]}"; do
   case "$expected_err" in
   empty) [ ! -s "$work/stderr" ] || fail "$context: standard error is not empty" ;;
   usage-after)
-    [[ "$first_line" == "$refusal_start \""*'"; the options are --zoom, --fit, --help and --version' ]] ||
+    [[ "$first_line" == "$refusal_start \""*'"; the options are --record, --zoom, --fit, --help and --version' ]] ||
       fail "$context: standard error starts with \"$first_line\", not the refusal"
     [ "$(tail -n +2 "$work/stderr")" = "$usage" ] || fail "$context: the usage does not follow the refusal"
     ;;
@@ -83,6 +96,15 @@ for entry in "${cases[@]}"; do
     [[ "$first_line" == "$name: shows one picture, and \""*'" is a second; name one' ]] ||
       fail "$context: standard error starts with \"$first_line\", not the refusal of a second picture"
     [ "$(tail -n +2 "$work/stderr")" = "$usage" ] || fail "$context: the usage does not follow the refusal"
+    ;;
+  record-without-file)
+    [ "$first_line" = "$name: --record needs the file to write the session into" ] ||
+      fail "$context: standard error starts with \"$first_line\", not the refusal"
+    [ "$(tail -n +2 "$work/stderr")" = "$usage" ] || fail "$context: the usage does not follow the refusal"
+    ;;
+  record-refused)
+    [[ "$first_line" == "$name: cannot record the session into \""*'"'": "*"; name another file after --record" ]] ||
+      fail "$context: standard error starts with \"$first_line\", not the refusal"
     ;;
   no-display) [[ "$first_line" == "$no_display"* ]] || fail "$context: standard error starts with \"$first_line\"" ;;
   bad-value)
@@ -94,7 +116,8 @@ for entry in "${cases[@]}"; do
 done
 
 # What the usage must say: the options and where to read more.
-for expected in "Usage: $name [OPTION]... [PICTURE]" --zoom --fit --help --version F1 F11 "man 6 $name" README.md PNG JPEG tmp400.bmp; do
+for expected in "Usage: $name [OPTION]... [PICTURE]" --record --zoom --fit --help --version F1 F11 Ctrl+S Ctrl+M \
+  "man 6 $name" README.md PNG JPEG tmp400.bmp; do
   [[ "$usage" == *"$expected"* ]] || fail "(--help): the usage does not say \"$expected\""
 done
 
@@ -109,6 +132,10 @@ status=0
 [ "$status" = 2 ] || fail "(--zoom 2 with QT_SCALE_FACTOR=2): exit status $status instead of 2"
 grep -q "^$name: --zoom and QT_SCALE_FACTOR both scale the window" "$work/stderr" ||
   fail "(--zoom 2 with QT_SCALE_FACTOR=2): standard error does not refuse the two together"
+
+# A refused recording leaves the picture as it was, and one that starts records into its file.
+[ "$(cat "$work/tmp400.bmp")" = picture ] || fail "(--record tmp400.bmp): the picture was written over"
+[ -f "$work/session.txt" ] || fail "(--record session.txt): the file was not made"
 
 # An answer that cannot be written is an error.
 status=0

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# A session played with real X input (xdotool) and recorded with --record, then played again by the replay driver.
+#   recorded_session.sh SCENARIO PROGRAM DRIVER SAMPLE ARTEFACT-DIR SCREENSHOT-CHECK SEND-WM-REQUEST
+# Scenarios:
+#   replayed  drags, "Rain", "Wall Toggle" and a drag placing walls, the "Viscosity:" slider, a picture opened with
+#             Ctrl+O while it runs, "RESET" and more rain, for several seconds; then the water frozen (rain off,
+#             viscosity at its right end) and the screen taken; Ctrl+S saves the view into the Pictures folder it
+#             makes. The recording, replayed, ends with the view on the screen, and its `dump png` is Ctrl+S's file
+#             byte for byte.
+#   killed    a recording of drags and rain whose program is killed (SIGKILL) ends with a whole tick and replays.
+# Screenshots are kept in ARTEFACT-DIR. Every wait has a deadline.
+set -euo pipefail
+
+scenario="$1"
+program="$2"
+driver="$3"
+sample="$4"
+artefacts="$5"
+check="$6"
+send_request="$7"
+name="$(basename "$program")"
+mkdir -p "$artefacts"
+
+source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh"
+
+# The picture opened while the program runs: the sample upside down, so that it shows.
+flip_picture() {
+  convert "$sample" -flip -type TrueColor "BMP3:$1"
+}
+
+# Clicks the window's control whose middle is at (x, y) of the client area.
+click_at() {
+  xdotool mousemove $((win_x + $1)) $((win_y + $2)) click 1
+}
+
+# A stroke through the view from (x, y), eleven moves of (dx, dy) with the button held.
+stroke() {
+  move_in_view "$1" "$2" mousedown 1
+  for step in $(seq 1 11); do
+    move_in_view $(($1 + step * $3)) $(($2 + step * $4))
+    sleep 0.03
+  done
+  xdotool mouseup 1
+}
+
+# The id of the program's window of that exact name, once it is up.
+wait_for_dialog() {
+  local id
+  for _ in $(seq 1 100); do
+    id="$(xdotool search --all --pid "$pid" --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Presses Return until the dialog is gone: the first may only take a completion the dialog offers.
+answer_dialog() {
+  for _ in 1 2 3; do
+    xdotool key Return
+    sleep 0.5
+    xdotool search --all --pid "$pid" --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+  done
+  return 1
+}
+
+# Starts the program on the sample with its recording going to session.txt and its home in the work folder.
+start_recorded() {
+  mkdir -p "$work/home"
+  cp "$sample" "$work/first.bmp"
+  program_prefix=(env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config")
+  program_args=(--record "$work/session.txt" "$work/first.bmp")
+  start_program
+  id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
+  read -r win_x win_y _ _ < <(window_position "$id")
+  wait_for_view_check view "$name-recorded-start.png" "$sample" || fail "the view does not show the picture"
+}
+
+replayed() {
+  flip_picture "$work/second.bmp"
+  start_recorded
+  stroke 60 80 25 20
+  click_at 200 512 # Rain
+  sleep 1
+  click_at 364 504 # Wall Toggle
+  stroke 300 40 -5 25
+  click_at 364 504
+  click_at 150 504 # the "Viscosity:" track, right of the thumb: one step up
+  stroke 350 300 -20 -10
+  xdotool windowfocus --sync "$id"
+  xdotool key ctrl+o
+  dialog="$(wait_for_dialog 'Open a picture')" || fail "Ctrl+O showed no file dialog"
+  xdotool type --delay 5 "$work/second.bmp"
+  answer_dialog 'Open a picture' || fail "the file dialog did not take the picture"
+  stroke 100 300 20 -15
+  sleep 1
+  click_at 440 504 # RESET
+  stroke 200 200 10 10
+  sleep 1
+  # Frozen: no rain, and at the right end of "Viscosity:" no wave moves; the marks left count down.
+  click_at 200 512
+  click_at 100 504
+  xdotool key End
+  sleep 1.5
+  screenshot "$name-recorded-end.png"
+  kill -0 "$pid" 2>/dev/null || fail "the program ended during the session"
+
+  xdotool windowfocus --sync "$id"
+  xdotool key ctrl+s
+  dialog="$(wait_for_dialog 'Save the view')" || fail "Ctrl+S showed no save dialog"
+  answer_dialog 'Save the view' || fail "the save dialog did not take the proposed name"
+  saved=("$work"/home/Pictures/"$name"-????-??-??-??????.png)
+  [ -f "${saved[0]}" ] || fail "Ctrl+S saved no $name-YYYY-MM-DD-HHMMSS.png in the Pictures folder"
+  "$send_request" delete "$id"
+  wait_for_exit || fail "still running after the close request"
+  [ "$status" = 0 ] || fail "exit status $status after closing"
+
+  grep -q '^open '"$work/second.bmp"'$' "$work/session.txt" || fail "the recording does not open the second picture"
+  for event in press move release wall reset 'rain on' 'rain off' 'viscosity 2' 'viscosity 100' random tick; do
+    grep -q "^$event" "$work/session.txt" || fail "the recording holds no \"$event\""
+  done
+  { cat "$work/session.txt"; echo "dump png $work/replayed.png"; } >"$work/replay.txt"
+  "$driver" "$work/replay.txt" >"$work/dumps" 2>"$work/driver.err" || fail "the driver refused the recording: $(cat "$work/driver.err")"
+  cp "$work/replayed.png" "$artefacts/$name-recorded-replayed.png"
+  "$check" view "$artefacts/$name-recorded-end.png" "$work/replayed.png" "$win_x" "$win_y" ||
+    fail "the replayed recording does not end with the view on the screen"
+  cp "${saved[0]}" "$artefacts/$name-recorded-saved.png"
+  cp "$work/session.txt" "$artefacts/$name-recorded-session.txt"
+  cmp -s "${saved[0]}" "$work/replayed.png" || fail "Ctrl+S's file is not the replayed view's dump png"
+}
+
+killed() {
+  start_recorded
+  click_at 200 512
+  stroke 60 80 25 20
+  sleep 1
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  [ "$(tail -n 1 "$work/session.txt")" = tick ] || fail "the killed recording does not end with a whole tick"
+  ticks="$(grep -c '^tick$' "$work/session.txt")"
+  [ "$ticks" -gt 10 ] || fail "the killed recording holds $ticks ticks"
+  "$driver" "$work/session.txt" >"$work/dumps" 2>"$work/driver.err" || fail "the driver refused the killed recording: $(cat "$work/driver.err")"
+}
+
+case "$scenario" in
+replayed) replayed ;;
+killed) killed ;;
+*) fail "unknown scenario" ;;
+esac
+echo "PASS ($name $scenario)"
