@@ -9,10 +9,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace waves {
 
+namespace {
+
+// How often the progress of a movie is looked at.
+constexpr int kFollowInterval = 100;
+
+} // namespace
+
 Keeping::Keeping(Form1 &form, Variant variant) : QObject(&form), m_form(form), m_variant(variant) {}
+
+Keeping::~Keeping() = default;
 
 QString Keeping::proposedFile(Variant variant, QStandardPaths::StandardLocation location, const QString &ending)
 {
@@ -28,6 +39,7 @@ QString Keeping::proposedFile(Variant variant, QStandardPaths::StandardLocation 
 QString Keeping::chooseFile(const QString &title, const QString &proposed, const QString &filter)
 {
     QFileDialog dialog(&m_form, title);
+    dialog.setDefaultSuffix(QFileInfo(proposed).suffix());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({filter, QStringLiteral("All files (*)")});
@@ -76,6 +88,69 @@ void Keeping::saveSession()
                                     QStringLiteral("Recorded sessions (*.txt)"));
     if (!path.isEmpty())
         writeWhole(path, session, QStringLiteral("the session"));
+}
+
+} // namespace waves
+
+namespace waves {
+
+void Keeping::saveMovie()
+{
+    if (m_movie) {
+        m_progress->show();
+        m_progress->raise();
+        return;
+    }
+    const std::string recording = m_form.recorder().text();
+    const long ticks = m_form.recorder().ticks();
+    if (ticks == 0) {
+        reportProblem(&m_form, QStringLiteral("the session has no frame yet to make a movie of"));
+        return;
+    }
+    const QString path = chooseFile(QStringLiteral("Save movie"),
+                                    proposedFile(m_variant, QStandardPaths::MoviesLocation, QStringLiteral(".mp4")),
+                                    QStringLiteral("Movies (*.mp4 *.webm *.gif *.webp)"));
+    if (path.isEmpty())
+        return;
+    const std::optional<MovieFormat> format = movieFormatOf(QFile::encodeName(path).toStdString());
+    if (!format) {
+        reportProblem(&m_form, QStringLiteral("cannot tell the movie's format from the name %1: end it in %2")
+                                   .arg(path, QString::fromLatin1(movieExtensions().data())));
+        return;
+    }
+    m_movieTicks = ticks;
+    m_moviePath = path;
+    m_movie = std::make_unique<MovieJob>(m_variant, recording, QFile::encodeName(path).toStdString(), *format);
+    m_progress = new QProgressDialog(QStringLiteral("Making the movie %1").arg(QFileInfo(path).fileName()),
+                                     QStringLiteral("Cancel"), 0, static_cast<int>(ticks), &m_form);
+    m_progress->setWindowTitle(QStringLiteral("Save movie"));
+    m_progress->setWindowModality(Qt::NonModal);
+    m_progress->setMinimumDuration(0);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    connect(m_progress, &QProgressDialog::canceled, this, [this] {
+        if (m_movie)
+            m_movie->cancel();
+    });
+    m_progress->show();
+    m_follow = new QTimer(this);
+    connect(m_follow, &QTimer::timeout, this, &Keeping::followMovie);
+    m_follow->start(kFollowInterval);
+}
+
+void Keeping::followMovie()
+{
+    if (!m_movie->finished()) {
+        m_progress->setValue(static_cast<int>(m_movie->ticksDone()));
+        return;
+    }
+    const std::unique_ptr<MovieJob> movie = std::move(m_movie);
+    m_follow->deleteLater();
+    m_follow = nullptr;
+    m_progress->deleteLater();
+    m_progress = nullptr;
+    if (!movie->fault().empty())
+        reportProblem(&m_form, QStringLiteral("cannot save the movie as %1: %2").arg(m_moviePath, QString::fromStdString(movie->fault())));
 }
 
 } // namespace waves

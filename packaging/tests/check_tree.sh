@@ -69,8 +69,8 @@ for program in lagoon shallows; do
     [ -z "$warnings" ] || fail "$program.6: man warns: $warnings"
     text="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)"
     for expected in "$program - " "$prefix/share/waves/tmp400.bmp" "$prefix/share/doc/waves/README.md" \
-      --help --version --zoom --fit F11 "Waves (paused)" LP_NUM_THREADS QT_QPA_PLATFORM "EXIT STATUS" "Wall Toggle" "Ctrl+O" \
-      "JPEG"; do
+      --help --version --zoom --fit --record F11 "Waves (paused)" LP_NUM_THREADS QT_QPA_PLATFORM "EXIT STATUS" \
+      "Wall Toggle" "Ctrl+O" "JPEG" "Ctrl+S" "Ctrl+M" "KEEPING A SESSION"; do
       [[ "$text" == *"$expected"* ]] || fail "$program.6 does not say \"$expected\""
     done
   fi

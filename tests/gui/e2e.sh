@@ -320,7 +320,7 @@ toolkit-options)
     start_program
     wait_for_exit || fail "still running"
     [ "$status" = 2 ] || fail "exit status $status instead of 2"
-    expected="$name: unknown option \"${program_args[0]}\"; the options are --zoom, --fit, --help and --version"
+    expected="$name: unknown option \"${program_args[0]}\"; the options are --record, --zoom, --fit, --help and --version"
     [ "$(head -n 1 "$work/stderr")" = "$expected" ] || fail "standard error does not start with \"$expected\""
     if xdotool search --name '^(Waves|Loading image\.\.\.|Initialising OpenGL\.\.\.)$' >/dev/null 2>&1; then
       fail "a window was made"

@@ -6,7 +6,8 @@
 #             Ctrl+O while it runs, "RESET" and more rain, for several seconds; then the water frozen (rain off,
 #             viscosity at its right end) and the screen taken; Ctrl+S saves the view into the Pictures folder it
 #             makes. The recording, replayed, ends with the view on the screen, and its `dump png` is Ctrl+S's file
-#             byte for byte.
+#             byte for byte. Ctrl+M makes an MP4 in the Videos folder whose frames are those of the driver's --movie
+#             of the recording's ticks as far as it goes.
 #   killed    a recording of drags and rain whose program is killed (SIGKILL) ends with a whole tick and replays.
 # Screenshots are kept in ARTEFACT-DIR. Every wait has a deadline.
 set -euo pipefail
@@ -89,7 +90,7 @@ replayed() {
   stroke 350 300 -20 -10
   xdotool windowfocus --sync "$id"
   xdotool key ctrl+o
-  dialog="$(wait_for_dialog 'Open a picture')" || fail "Ctrl+O showed no file dialog"
+  wait_for_dialog 'Open a picture' >/dev/null || fail "Ctrl+O showed no file dialog"
   xdotool type --delay 5 "$work/second.bmp"
   answer_dialog 'Open a picture' || fail "the file dialog did not take the picture"
   stroke 100 300 20 -15
@@ -107,10 +108,22 @@ replayed() {
 
   xdotool windowfocus --sync "$id"
   xdotool key ctrl+s
-  dialog="$(wait_for_dialog 'Save the view')" || fail "Ctrl+S showed no save dialog"
+  wait_for_dialog 'Save the view' >/dev/null || fail "Ctrl+S showed no save dialog"
   answer_dialog 'Save the view' || fail "the save dialog did not take the proposed name"
   saved=("$work"/home/Pictures/"$name"-????-??-??-??????.png)
   [ -f "${saved[0]}" ] || fail "Ctrl+S saved no $name-YYYY-MM-DD-HHMMSS.png in the Pictures folder"
+
+  xdotool windowfocus --sync "$id"
+  xdotool key ctrl+m
+  wait_for_dialog 'Save movie' >/dev/null || fail "Ctrl+M showed no save dialog"
+  answer_dialog 'Save movie' || fail "the save dialog did not take the proposed name"
+  for _ in $(seq 1 300); do
+    movies=("$work"/home/Videos/"$name"-????-??-??-??????.mp4)
+    [ -f "${movies[0]}" ] && ! xdotool search --all --pid "$pid" --onlyvisible --name '^Save movie$' >/dev/null 2>&1 &&
+      break
+    sleep 0.1
+  done
+  [ -f "${movies[0]}" ] || fail "Ctrl+M made no $name-YYYY-MM-DD-HHMMSS.mp4 in the Videos folder"
   "$send_request" delete "$id"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"
@@ -127,6 +140,16 @@ replayed() {
   cp "${saved[0]}" "$artefacts/$name-recorded-saved.png"
   cp "$work/session.txt" "$artefacts/$name-recorded-session.txt"
   cmp -s "${saved[0]}" "$work/replayed.png" || fail "Ctrl+S's file is not the replayed view's dump png"
+
+  # The movie's frames are the driver's of the recording cut after as many ticks.
+  frames="$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "${movies[0]}")"
+  [ "$frames" -gt 20 ] || fail "the movie has $frames frames"
+  awk -v ticks="$frames" '{ print } /^tick$/ && ++seen == ticks { exit }' "$work/session.txt" >"$work/cut.txt"
+  "$driver" --movie "$work/driven.mp4" "$work/cut.txt" || fail "the driver could not make the movie of the recording"
+  ffmpeg -v error -i "${movies[0]}" -f framemd5 "$work/window.md5"
+  ffmpeg -v error -i "$work/driven.mp4" -f framemd5 "$work/driven.md5"
+  cmp -s <(grep -v '^#' "$work/window.md5") <(grep -v '^#' "$work/driven.md5") ||
+    fail "the movie's frames are not those of the driver's movie of the recording"
 }
 
 killed() {
