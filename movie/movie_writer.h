@@ -1,5 +1,6 @@
 #pragma once
 
+#include "movie/movie_encoder.h"
 #include "movie/movie_format.h"
 #include "movie/view_pipeline.h"
 #include "render/view_raster.h"
@@ -20,12 +21,10 @@ public:
 
 /// Encodes views as a movie at 20 frames a second, one frame a view, into a file that takes its name only when the
 /// movie is finished: until then, and for ever when it is not, the name holds what it held (see WholeFileWriter).
-/// The frames are encoded on a thread of their own while the caller makes the next ones.
+/// The frames are encoded on a thread of their own while the caller makes the next ones, by the encoding module,
+/// which the first movie loads (see MovieEncoder).
 class MovieWriter {
 public:
-    /// Frames a second.
-    static constexpr int kFrameRate = 20;
-
     /// Starts a movie of the format at path; refuses path as WholeFileWriter does and throws MovieError when the
     /// file or the encoder cannot be had.
     MovieWriter(const std::string &path, MovieFormat format, std::span<const KeptFile> kept = {});
@@ -43,8 +42,8 @@ public:
     long frames() const { return m_frames; }
 
 private:
-    struct Encoder;
-    std::unique_ptr<Encoder> m_encoder;
+    std::unique_ptr<WholeFileWriter> m_file;
+    std::unique_ptr<MovieEncoder> m_encoder;
     std::unique_ptr<ViewPipeline> m_pipeline; // after the encoder: it goes first, and its thread with it
     long m_frames = 0;
 };

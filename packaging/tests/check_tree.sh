@@ -2,15 +2,17 @@
 # Checks an installation: exactly the expected files, the sample picture as built, and for each program a
 # menu entry that starts it in the sample picture's folder, a manual page that man shows without a warning
 # and that names the installation's folders, its icon and its software-centre description.
-#   check_tree.sh ROOT PREFIX SAMPLE ID-PREFIX ICON-SIZES
+#   check_tree.sh ROOT PREFIX SAMPLE ID-PREFIX ICON-SIZES MOVIE-ENCODER
 # ICON-SIZES lists the sizes of the icon bitmaps, one word: 16,22,...
 # The files are under ROOT/PREFIX; the menu entries name them under PREFIX, as on the machine they serve.
+# MOVIE-ENCODER is the movie encoder module's path under PREFIX.
 set -euo pipefail
 root="$1"
 prefix="$2"
 sample="$3"
 id_prefix="$4"
 icon_sizes="${5//,/ }"
+movie_encoder="$6"
 tree="$root$prefix"
 failures=0
 
@@ -29,6 +31,7 @@ trap 'rm -f "$expected"' EXIT
 {
   echo bin/lagoon
   echo bin/shallows
+  echo "$movie_encoder"
   echo share/doc/waves/CHANGELOG.md
   echo share/doc/waves/README.md
   echo share/doc/waves/changelog.gz

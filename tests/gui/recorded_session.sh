@@ -55,6 +55,29 @@ wait_for_dialog() {
   return 1
 }
 
+# Gives the window the keyboard, and checks that it has it: a loaded machine may take a while.
+focus_window() {
+  for _ in $(seq 1 20); do
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Takes screenshots until two in a row show the same view, the last one kept under the name given.
+wait_for_still_view() {
+  local previous="" current
+  for _ in $(seq 1 30); do
+    sleep 0.5
+    screenshot "$1"
+    current="$(convert "$artefacts/$1" -crop "400x400+$((win_x + 16))+$((win_y + 16))" +repage rgb:- | md5sum)"
+    [ "$current" = "$previous" ] && return 0
+    previous="$current"
+  done
+  return 1
+}
+
 # Presses Return until the dialog is gone: the first may only take a completion the dialog offers.
 answer_dialog() {
   for _ in 1 2 3; do
@@ -88,7 +111,7 @@ replayed() {
   click_at 364 504
   click_at 150 504 # the "Viscosity:" track, right of the thumb: one step up
   stroke 350 300 -20 -10
-  xdotool windowfocus --sync "$id"
+  focus_window "$id" || fail "the window does not take the keyboard"
   xdotool key ctrl+o
   wait_for_dialog 'Open a picture' >/dev/null || fail "Ctrl+O showed no file dialog"
   xdotool type --delay 5 "$work/second.bmp"
@@ -102,18 +125,17 @@ replayed() {
   click_at 200 512
   click_at 100 504
   xdotool key End
-  sleep 1.5
-  screenshot "$name-recorded-end.png"
+  wait_for_still_view "$name-recorded-end.png" || fail "the frozen water does not keep still"
   kill -0 "$pid" 2>/dev/null || fail "the program ended during the session"
 
-  xdotool windowfocus --sync "$id"
+  focus_window "$id" || fail "the window does not take the keyboard"
   xdotool key ctrl+s
   wait_for_dialog 'Save the view' >/dev/null || fail "Ctrl+S showed no save dialog"
   answer_dialog 'Save the view' || fail "the save dialog did not take the proposed name"
   saved=("$work"/home/Pictures/"$name"-????-??-??-??????.png)
   [ -f "${saved[0]}" ] || fail "Ctrl+S saved no $name-YYYY-MM-DD-HHMMSS.png in the Pictures folder"
 
-  xdotool windowfocus --sync "$id"
+  focus_window "$id" || fail "the window does not take the keyboard"
   xdotool key ctrl+m
   wait_for_dialog 'Save movie' >/dev/null || fail "Ctrl+M showed no save dialog"
   answer_dialog 'Save movie' || fail "the save dialog did not take the proposed name"
