@@ -70,9 +70,9 @@ TEST(SessionRecorder, FaultyQuotedPathsAreScriptErrors)
         {"open \"a\\x00\"", "a path cannot hold a NUL byte (\\x00)"},
         {"dump png \"a.png\" b", "nothing may follow the quoted path, got \"b\""},
     };
-    for (const auto &[line, message] : cases) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(scriptErrorOf([&] { session.execute(line); }), message);
+    for (const auto &refused : cases) {
+        SCOPED_TRACE(refused.first);
+        EXPECT_EQ(scriptErrorOf([&] { session.execute(refused.first); }), refused.second);
     }
 }
 
