@@ -17,6 +17,9 @@ QString keyHelpText(Variant variant)
         QStringLiteral("W: show or hide the walls over the picture."),
         QStringLiteral("F: show the picture whole, black around, or covering the view; it is opened again."),
         QStringLiteral("F11: the view alone on the whole screen; F11 or Escape goes back."),
+        QStringLiteral("Ctrl+S: save the view as a PNG picture."),
+        QStringLiteral("Ctrl+Shift+S: save the session so far, a script that plays it back to the same picture."),
+        QStringLiteral("Ctrl+M: save the session so far as a movie (MP4, WebM, GIF or WebP); the water goes on."),
         QStringLiteral("Tab and Shift+Tab: move between the controls; the arrow keys move a slider, Space checks "
                        "\"Rain\" or presses a button."),
         QStringLiteral("\"Viscosity:\": further right, waves calm sooner; at the far right the water freezes."),
