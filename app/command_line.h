@@ -25,7 +25,7 @@ struct CommandLine {
     /// --fit: how a picture that is not 400 x 400 is laid on the view.
     PictureFit fit = PictureFit::Cover;
     /// --record FILE: the file to write the session into as it goes.
-    std::optional<std::string> record;
+    std::optional<std::string> record = std::nullopt;
 };
 
 /// The largest --zoom.
