@@ -132,7 +132,12 @@ replayed() {
   xdotool key ctrl+s
   wait_for_dialog 'Save the view' >/dev/null || fail "Ctrl+S showed no save dialog"
   answer_dialog 'Save the view' || fail "the save dialog did not take the proposed name"
-  saved=("$work"/home/Pictures/"$name"-????-??-??-??????.png)
+  # The view is written once the dialog has gone.
+  for _ in $(seq 1 100); do
+    saved=("$work"/home/Pictures/"$name"-????-??-??-??????.png)
+    [ -f "${saved[0]}" ] && break
+    sleep 0.1
+  done
   [ -f "${saved[0]}" ] || fail "Ctrl+S saved no $name-YYYY-MM-DD-HHMMSS.png in the Pictures folder"
 
   focus_window "$id" || fail "the window does not take the keyboard"
