@@ -82,8 +82,10 @@ wait_for_still_view() {
 answer_dialog() {
   for _ in 1 2 3; do
     xdotool key Return
-    sleep 0.5
-    xdotool search --all --pid "$pid" --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    for _ in $(seq 1 25); do
+      sleep 0.2
+      xdotool search --all --pid "$pid" --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    done
   done
   return 1
 }
@@ -113,9 +115,13 @@ replayed() {
   stroke 350 300 -20 -10
   focus_window "$id" || fail "the window does not take the keyboard"
   xdotool key ctrl+o
-  wait_for_dialog 'Open a picture' >/dev/null || fail "Ctrl+O showed no file dialog"
-  xdotool type --delay 5 "$work/second.bmp"
-  answer_dialog 'Open a picture' || fail "the file dialog did not take the picture"
+  dialog="$(wait_for_dialog 'Open a picture')" || fail "Ctrl+O showed no file dialog"
+  # Typed once the dialog has the keyboard and has settled: keys sent before go elsewhere. It opens on the folder
+  # the program started in, so the name alone does.
+  focus_window "$dialog" || fail "the file dialog does not take the keyboard"
+  sleep 1
+  xdotool type --delay 40 second.bmp
+  answer_dialog 'Open a picture' || { screenshot "$name-open-dialog.png"; fail "the file dialog did not take the picture"; }
   stroke 100 300 20 -15
   sleep 1
   click_at 440 504 # RESET
@@ -131,7 +137,7 @@ replayed() {
   focus_window "$id" || fail "the window does not take the keyboard"
   xdotool key ctrl+s
   wait_for_dialog 'Save the view' >/dev/null || fail "Ctrl+S showed no save dialog"
-  answer_dialog 'Save the view' || fail "the save dialog did not take the proposed name"
+  answer_dialog 'Save the view' || fail "the dialog of Ctrl+S did not take the proposed name"
   # The view is written once the dialog has gone.
   for _ in $(seq 1 100); do
     saved=("$work"/home/Pictures/"$name"-????-??-??-??????.png)
@@ -143,7 +149,7 @@ replayed() {
   focus_window "$id" || fail "the window does not take the keyboard"
   xdotool key ctrl+m
   wait_for_dialog 'Save movie' >/dev/null || fail "Ctrl+M showed no save dialog"
-  answer_dialog 'Save movie' || fail "the save dialog did not take the proposed name"
+  answer_dialog 'Save movie' || fail "the dialog of Ctrl+M did not take the proposed name"
   for _ in $(seq 1 300); do
     movies=("$work"/home/Videos/"$name"-????-??-??-??????.mp4)
     [ -f "${movies[0]}" ] && ! xdotool search --all --pid "$pid" --onlyvisible --name '^Save movie$' >/dev/null 2>&1 &&
