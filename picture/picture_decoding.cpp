@@ -207,10 +207,15 @@ QImage decodeCheckedPicture(const std::string &name, QIODevice &source, const Pi
         if (messages.damage())
             throw PictureError(name, "its pixels are damaged: the decoder says " + quotedText(*messages.damage()));
         checkDecodedSize(name, image.size());
+        const QSize size = image.size();
         // A bitmap's colours are taken as they stand, as start-up takes them, so that a 400 x 400 bitmap gives the
         // same planes either way.
-        return format.transparencyOverBlack ? opaqueOverBlack(std::move(image))
-                                            : std::move(image).convertToFormat(QImage::Format_ARGB32);
+        QImage shown = format.transparencyOverBlack ? opaqueOverBlack(std::move(image))
+                                                    : std::move(image).convertToFormat(QImage::Format_ARGB32);
+        // A conversion that cannot have its memory gives no picture at all, not an exception.
+        if (shown.isNull())
+            throw PictureError(name, lackOfMemory(size));
+        return shown;
     } catch (const std::bad_alloc &) {
         throw PictureError(name, lackOfMemory(image.isNull() ? stored : image.size()));
     }

@@ -507,3 +507,56 @@ TEST(OpenedPicture, PathsThatAreNoPictureFileAreRefused)
 
 } // namespace
 } // namespace waves
+
+namespace waves {
+namespace {
+
+// The address space the process has mapped now, in bytes.
+std::uint64_t mappedBytes()
+{
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A picture whose pixels do not fit in the memory the process may still take is refused for that, with the figure,
+// not as damaged; the same picture opens once the memory is there.
+TEST(OpenedPicture, APictureThatDoesNotFitInMemoryIsSaidToLackIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory needs more address space than any limit allows";
+#else
+    PngPicture grey;
+    grey.width = 4096;
+    grey.height = 4096;
+    grey.colourType = PngPicture::Grey;
+    grey.samples.assign(static_cast<std::size_t>(grey.width) * grey.height, 90);
+    const std::vector<std::uint8_t> bytes = encodePng(grey);
+    grey.samples.clear();
+    grey.samples.shrink_to_fit();
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    // Room for the decoder's 16 MiB of grey pixels, not for the 64 MiB of their colours.
+    tight.rlim_cur = mappedBytes() + (std::uint64_t{40} << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    std::string said;
+    try {
+        decodeOpenedPicture("big.png", bytes);
+    } catch (const PictureError &error) {
+        said = error.what();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
+    EXPECT_EQ(said, "cannot load picture \"big.png\": there is not enough memory to decode it: its 4096 x 4096 pixels "
+                    "take 64 MiB; let the program use more memory (ulimit -v, ulimit -d) and open it again");
+    EXPECT_NO_THROW(decodeOpenedPicture("big.png", bytes));
+#endif
+}
+
+} // namespace
+} // namespace waves
