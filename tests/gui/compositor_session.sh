@@ -24,9 +24,6 @@ mkdir -p "$artefacts"
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh"
 
-client_width=485
-client_height=549
-[ "$name" = shallows ] && client_height=526
 compositor_pid=""
 compositor_log="$artefacts/$shots-compositor.log"
 protocol_log="$artefacts/$shots-protocol.log"
@@ -41,16 +38,6 @@ stop_compositor() {
 }
 trap 'cleanup; stop_compositor' EXIT
 
-# Waits up to 20 s for a condition, checked every 0.1 s.
-wait_until() {
-  for _ in $(seq 1 200); do
-    if "$@"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # The compositors' settings and the folder of their sockets stay in this run's folder; their session bus is
 # their own. The compositor's output is smaller than the X screen, so that the pointer can leave it.

@@ -29,9 +29,6 @@ mkdir -p "$artefacts"
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh"
 
-client_width=485
-client_height=549
-[ "$name" = shallows ] && client_height=526
 desktop_pid=""
 cp "$sample" "$work/tmp400.bmp"
 
@@ -46,16 +43,6 @@ stop_desktop() {
 trap 'cleanup; stop_desktop; cp "$desktop_log" "$artefacts/$shots.log" 2>/dev/null || true' EXIT
 desktop_log="$(mktemp)"
 
-# Waits up to 20 s for a condition, checked every 0.1 s.
-wait_until() {
-  for _ in $(seq 1 200); do
-    if "$@"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # Moves the pointer the desktop's way (pointer_to) to the point that COMMAND prints, "X Y" (view_point, title_button).
 #   pointer_to_point COMMAND ARG...

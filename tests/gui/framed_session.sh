@@ -65,16 +65,6 @@ esac
 setpriv --pdeathsig KILL "${command[@]}" >"$manager_log" 2>&1 &
 manager_pid=$!
 
-# Waits up to 10 s for a condition, checked every 0.1 s.
-wait_until() {
-  for _ in $(seq 1 100); do
-    if "$@"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root window.
 manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until manager_running || { failed=1; fail "$manager did not start"; }
@@ -82,9 +72,6 @@ wait_until manager_running || { failed=1; fail "$manager did not start"; }
 start_program
 id="$(wait_for_window '^Waves$')" || { failed=1; fail "no window captioned Waves"; }
 
-client_width=485
-client_height=549
-[ "$name" = shallows ] && client_height=526
 
 # Where the client area is on the screen and its size, whether a frame holds it (its parent is not the root
 # window), the frame's extents the manager announces, and whether it holds the window maximised or full screen.

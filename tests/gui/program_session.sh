@@ -38,6 +38,26 @@ fail() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/window_wait.sh"
 
+# The client area of the program under test, in pixels: lagoon's, and shallows' without the "Distortion:" row.
+# shellcheck disable=SC2034 # for the sourcing scripts
+client_width=485
+client_height=549
+if [ "${name:-}" = shallows ]; then
+  # shellcheck disable=SC2034 # for the sourcing scripts
+  client_height=526
+fi
+
+# Waits up to 20 s for a condition, checked every 0.1 s.
+wait_until() {
+  for _ in $(seq 1 200); do
+    if "$@"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # The first visible window of the program under test whose name matches the pattern (see window_matching).
 wait_for_window() {
   window_matching "$1" "$pid"
