@@ -12,6 +12,9 @@ namespace waves {
 namespace {
 
 constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+/// How long a size that an X11 window manager gives without a large state stands before it is declined, in
+/// milliseconds: long enough for the state that explains it to follow.
+constexpr int kUnexplainedSizeWait = 250;
 
 } // namespace
 
@@ -20,6 +23,13 @@ FixedSizeKeeper::FixedSizeKeeper(QWidget &window) : QObject(&window), m_window(w
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         m_configurations = std::make_unique<WaylandConfigurationLog>(
             [this](const WaylandConfigurationLog::Configuration &configuration) { noteConfiguration(configuration); });
+    m_declineTimer.setSingleShot(true);
+    m_declineTimer.setInterval(kUnexplainedSizeWait);
+    connect(&m_declineTimer, &QTimer::timeout, this, [this] {
+        m_sizeHasStood = true;
+        settle();
+        m_sizeHasStood = false;
+    });
     m_window.installEventFilter(this);
 }
 
@@ -155,9 +165,20 @@ void FixedSizeKeeper::settle()
     const QWindow *window = m_window.windowHandle();
     if (m_compositorHoldsLarge || (m_configurations && window && window->size() != m_window.size()))
         return;
-    if (m_window.size() != m_size)
-        m_window.resize(m_size);
-    restoreLimitsWhenNormal();
+    if (m_window.size() == m_size) {
+        restoreLimitsWhenNormal();
+        return;
+    }
+    // An X11 window manager may give a large size before the state that explains it (icewm does, when asked to
+    // leave a full screen it is still entering). Declined at once, the size would go out with the large state's
+    // place, where the manager then puts the window, its frame off the screen; so on X11 a size is declined only
+    // once it has stood unexplained for a moment.
+    if (!m_configurations && !m_sizeHasStood) {
+        if (!m_declineTimer.isActive())
+            m_declineTimer.start();
+        return;
+    }
+    m_window.resize(m_size);
 }
 
 } // namespace waves

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <QTimer>
 
 #include <memory>
 
@@ -52,6 +53,10 @@ private:
     /// Whether the last configuration applied on Wayland holds the window maximised or full screen.
     bool m_compositorHoldsLarge = false;
     bool m_settlePending = false;
+    /// On X11: a size given without a large state is declined when this runs out...
+    QTimer m_declineTimer;
+    /// ...and meanwhile the size has stood.
+    bool m_sizeHasStood = false;
     /// On Wayland: a large state is to be left once the window has been painted in it...
     bool m_leaveAfterPaint = false;
     /// ...and it has been.

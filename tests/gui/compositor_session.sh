@@ -32,7 +32,7 @@ cp "$sample" "$work/tmp400.bmp"
 
 stop_compositor() {
   if [ -n "$compositor_pid" ]; then
-    kill "$compositor_pid" 2>/dev/null || true
+    kill -KILL "$compositor_pid" 2>/dev/null || true
     wait "$compositor_pid" 2>/dev/null || true
   fi
 }
@@ -52,17 +52,20 @@ mutter | mutter-xwayland)
     >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
   x11=(--no-x11)
   [ "$desktop" = mutter-xwayland ] && x11=()
+  start_session_bus
   GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS=1000x740 setpriv --pdeathsig KILL \
-    dbus-run-session -- mutter --nested --wayland "${x11[@]}" --wayland-display="$socket" --sm-disable \
-    >"$compositor_log" 2>&1 &
+    mutter --nested --wayland "${x11[@]}" --wayland-display="$socket" --sm-disable >"$compositor_log" 2>&1 &
   maximise_key=super+Up
   ;;
 kwin)
   printf '%s\n' '[kwin]' 'Window Fullscreen=Meta+F,none,Make Window Fullscreen' >"$XDG_CONFIG_HOME/kglobalshortcutsrc"
   # Debian's kwin_wayland carries a file capability that a container may not grant: a copy runs without it.
   cp /usr/bin/kwin_wayland "$work/kwin_wayland"
-  setpriv --pdeathsig KILL dbus-run-session -- "$work/kwin_wayland" --x11-display "$DISPLAY" --width 1000 \
-    --height 740 --socket "$socket" --no-lockscreen >"$compositor_log" 2>&1 &
+  start_session_bus
+  # KDE_DEBUG keeps KDE's crash handler out, which would start a compositor again, outside this script, when one
+  # ends badly (as on losing its X server).
+  KDE_DEBUG=1 setpriv --pdeathsig KILL "$work/kwin_wayland" --x11-display "$DISPLAY" --width 1000 --height 740 \
+    --socket "$socket" --no-lockscreen >"$compositor_log" 2>&1 &
   maximise_key=super+Prior
   ;;
 *)

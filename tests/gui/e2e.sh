@@ -176,10 +176,8 @@ writes-nothing)
   # The name field has the focus.
   xdotool windowfocus --sync "$dialog" type --delay 20 "$work/chosen.bmp"
   xdotool key Return
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Open a picture$' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
+  dialog_gone() { ! xdotool search --onlyvisible --name '^Open a picture$' >/dev/null 2>&1; }
+  wait_until dialog_gone || fail "the file dialog did not take the picture"
   "$send_request" delete "$id"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"

@@ -45,11 +45,14 @@ icewm)
   command=(icewm --config=/dev/null --theme=default)
   ;;
 xfwm4)
-  # Its settings come from xfconf over a session bus of its own.
-  command=(dbus-run-session -- xfwm4 --compositor=off --sm-client-disable)
+  # Its settings come from xfconf over a session bus.
+  start_session_bus
+  command=(xfwm4 --compositor=off --sm-client-disable)
   ;;
 fluxbox)
-  : >"$work/fluxbox-init"
+  # No wallpaper: the default style's would be set by a helper that leaves a message box up when it cannot.
+  echo 'background: none' >"$work/fluxbox-style"
+  echo "session.styleOverlay: $work/fluxbox-style" >"$work/fluxbox-init"
   command=(fluxbox -rc "$work/fluxbox-init")
   ;;
 metacity)

@@ -47,6 +47,16 @@ if [ "${name:-}" = shallows ]; then
   client_height=526
 fi
 
+# A session bus of this run's own, for a desktop that needs one, in DBUS_SESSION_BUS_ADDRESS: it dies with this
+# script, as does whatever is started with setpriv --pdeathsig KILL (dbus-run-session would leave its command
+# running, and its bus, when a time-out kills the script).
+start_session_bus() {
+  mkfifo "$work/bus-address"
+  setpriv --pdeathsig KILL dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >/dev/null 2>&1 &
+  read -r -t 20 DBUS_SESSION_BUS_ADDRESS <"$work/bus-address" || fail "no session bus started"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # Waits up to 20 s for a condition, checked every 0.1 s.
 wait_until() {
   for _ in $(seq 1 200); do
