@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -23,10 +24,12 @@ bool keepHeapTop()
 {
 #if defined(__GLIBC__)
     // Setting the pad fixes glibc's thresholds where they stand: it no longer raises the trimming and mapping
-    // thresholds as large blocks are freed. The mapping threshold stays at 128 KiB, but a block of that size is
-    // mapped only when the top cannot hold it, which with the pad kept it nearly always can.
+    // thresholds as large blocks are freed. A block above the mapping threshold is mapped whenever the top cannot
+    // hold it at that moment, and given back as it is freed, so the threshold is set above the rasterizer's blocks.
     static_assert(kKeptHeapTop <= static_cast<std::size_t>(INT_MAX));
-    return mallopt(M_TOP_PAD, static_cast<int>(kKeptHeapTop)) == 1;
+    static_assert(kLargestHeapBlock <= static_cast<std::size_t>(INT_MAX));
+    const bool padKept = mallopt(M_TOP_PAD, static_cast<int>(kKeptHeapTop)) == 1;
+    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock)) == 1 && padKept;
 #else
     return false;
 #endif
@@ -42,12 +45,22 @@ bool giveBackHeapTop()
 #endif
 }
 
-void HeapTopKeeper::afterFrame(bool drew)
+HeapTopKeeper::HeapTopKeeper(std::function<void()> releaseFrameMemory)
+    : m_releaseFrameMemory(std::move(releaseFrameMemory))
 {
-    if (drew)
+}
+
+bool HeapTopKeeper::afterFrame(bool drew)
+{
+    if (drew) {
         m_framesWithoutDrawing = 0;
-    else if (++m_framesWithoutDrawing == kCalmFramesBeforeGivingBack)
-        giveBackHeapTop();
+        return std::exchange(m_givenBack, false);
+    }
+    if (++m_framesWithoutDrawing == kCalmFramesBeforeGivingBack) {
+        m_releaseFrameMemory();
+        m_givenBack = giveBackHeapTop();
+    }
+    return false;
 }
 
 void faultInFullFrameHeap()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace waves {
 
@@ -18,9 +19,17 @@ inline constexpr std::size_t kFullFrameHeap = std::size_t{23} << 20;
 // keeping the top stops paying (gl_bench BM_WorstCaseTickInWindow's faults, with and without it).
 inline constexpr std::size_t kKeptHeapTop = std::size_t{24} << 20;
 
-/// Makes the C library keep kKeptHeapTop bytes at the top of the heap, and take as much more whenever it grows it.
-/// Call it first, before the toolkit allocates anything. False where the C library has no such setting (under
-/// AddressSanitizer's allocator, say), which changes nothing else.
+/// Largest block that the C library takes from the heap, where the kept top can hold it; larger ones are mapped on
+/// their own and given back as they are freed.
+// The rasterizer's vertex buffers, 144 to 520 KiB, are freed and taken again frame after frame, some while the last
+// frame's memory is still held: above glibc's 128 KiB, each was mapped afresh whenever the top was short of it and
+// its pages faulted in again, hundreds a second in bursts (bench/lagoon_tick_run.sh; bench/results.md, Tuning
+// constants).
+inline constexpr std::size_t kLargestHeapBlock = std::size_t{1} << 20;
+
+/// Makes the C library keep kKeptHeapTop bytes at the top of the heap, take as much more whenever it grows it, and
+/// take blocks of up to kLargestHeapBlock from it. Call it first, before the toolkit allocates anything. False where
+/// the C library has no such settings (under AddressSanitizer's allocator, say), which changes nothing else.
 bool keepHeapTop();
 
 /// Gives the heap's free pages back to the system, its top among them; the top kept by keepHeapTop grows again with
@@ -34,12 +43,20 @@ inline constexpr int kCalmFramesBeforeGivingBack = 20;
 /// memory ready, and a calm window holds only the memory it uses.
 class HeapTopKeeper {
 public:
+    /// releaseFrameMemory makes whatever still holds the last drawn frame's memory free it; it runs just before the
+    /// top is given back, as memory in use cannot be.
+    explicit HeapTopKeeper(std::function<void()> releaseFrameMemory);
+
     /// Told after every frame whether it drew anything; the kCalmFramesBeforeGivingBack-th frame in a row that drew
-    /// nothing gives the heap's top back.
-    void afterFrame(bool drew);
+    /// nothing releases the frame's memory and gives the heap's top back. True for the first frame that draws after
+    /// that: the frames that follow will need the top again, and the caller faults it in (faultInFullFrameHeap)
+    /// where that costs them nothing, instead of their taking the faults page by page while they draw.
+    [[nodiscard]] bool afterFrame(bool drew);
 
 private:
+    std::function<void()> m_releaseFrameMemory;
     int m_framesWithoutDrawing = 0;
+    bool m_givenBack = false;
 };
 
 /// Takes kFullFrameHeap bytes from the top of this thread's heap in blocks as the rasterizer's, writes them and

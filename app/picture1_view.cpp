@@ -2,6 +2,7 @@
 
 #include "render/image_planes.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,9 +14,16 @@ namespace {
 // Light enough to leave the picture beneath readable, strong enough to be seen over a bright one.
 const QColor kWallColour(255, 255, 255, 150);
 
+// Asks the view to fault the heap's top in again, once the tick that asked for it has been painted.
+QEvent::Type heapFaultInEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 } // namespace
 
-Picture1View::Picture1View(QWidget *parent) : QWidget(parent)
+Picture1View::Picture1View(QWidget *parent) : QWidget(parent), m_heapTop([this] { m_canvas.releaseFrameMemory(); })
 {
     setObjectName(QStringLiteral("Picture1"));
     setFixedSize(kViewSide, kViewSide);
@@ -60,7 +68,10 @@ void Picture1View::endFrame()
         update(changed);
         emit viewChanged(changed);
     }
-    m_heapTop.afterFrame(!changed.isEmpty());
+    // The fault-in takes milliseconds: after the tick's drawing and its painting, which an event of low priority
+    // posted after the repaint asked for above follows, not inside the frame that the readouts time.
+    if (m_heapTop.afterFrame(!changed.isEmpty()))
+        QCoreApplication::postEvent(this, new QEvent(heapFaultInEvent()), Qt::LowEventPriority);
 }
 
 void Picture1View::showWalls(const Mesh *mesh)
@@ -111,6 +122,14 @@ void Picture1View::paintView(QPainter &painter, const QRect &viewPixels) const
         for (int j = 0; j <= Mesh::kLast; ++j)
             if ((*m_wallMesh)(i, j).wall)
                 painter.fillRect(QRect(kCellPixels * i - 2, kCellPixels * j - 2, kCellPixels, kCellPixels), kWallColour);
+}
+
+bool Picture1View::event(QEvent *event)
+{
+    if (event->type() != heapFaultInEvent())
+        return QWidget::event(event);
+    faultInFullFrameHeap();
+    return true;
 }
 
 void Picture1View::paintEvent(QPaintEvent *event)

@@ -2,7 +2,9 @@
 # Runs lagoon under X with "Rain" checked and the pointer dragged round the view without a pause, and reports
 # what the whole process took over a fixed window of SECONDS (processor time, page faults, calls that grow and
 # shrink the heap), how many frame cycles ran in that window, how long they took and how much memory the program
-# held. The cycles are counted and timed from outside, by uprobes on the window's tick, the frame drawing, its
+# held. The run starts from a calm window, which has given the busy frames' memory back; the page faults of the half
+# second from checking "Rain" to the drag's start, in which the window takes that memory again, are reported apart
+# from the window's, which are the busy tick's own. The cycles are counted and timed from outside, by uprobes on the window's tick, the frame drawing, its
 # presentation and the simulation step, so the program runs unchanged; the frame clock's readings give the values
 # that the "D:" and "S:" readouts showed. Needs root (perf probe), xdotool and a display with OpenGL:
 #   tests/gui/with_xvfb.sh -- bench/lagoon_tick_run.sh LAGOON PICTURE [SECONDS] [SCREENSHOT]
@@ -58,15 +60,8 @@ cp "$picture" "$work/tmp400.bmp"
 start_program
 id="$(wait_for_window '^Waves$')" || fail "no window captioned Waves"
 eval "$(xdotool getwindowgeometry --shell "$id")"
-sleep 1
-
-xdotool mousemove $((X + 200)) $((Y + 512)) click 1 # "Rain"
-# Every probe fires on the window's thread: only that thread is recorded, and the threads it starts later carry
-# no events.
-perf record -q --no-inherit -t "$pid" -e "$(probe_event_pattern)" -o "$work/perf.data" 2>"$work/perf.log" &
-recorder=$!
-sleep 0.5
-rss_before="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"
+# The first frame draws every cell; after a second of calm frames the window gives that memory back.
+sleep 2
 
 # User and system time in clock ticks and minor page faults of the process or thread whose stat file is given, one
 # line. The command name in the second field may hold spaces, so the fields are counted from its closing
@@ -74,6 +69,16 @@ rss_before="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"
 usage() {
   sed 's/^.*) //' "$1" | awk '{ print $12 + $13, $8 }'
 }
+
+rss_calm="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"
+read -r _ faults_calm < <(usage "/proc/$pid/stat")
+xdotool mousemove $((X + 200)) $((Y + 512)) click 1 # "Rain"
+# Every probe fires on the window's thread: only that thread is recorded, and the threads it starts later carry
+# no events.
+perf record -q --no-inherit -t "$pid" -e "$(probe_event_pattern)" -o "$work/perf.data" 2>"$work/perf.log" &
+recorder=$!
+sleep 0.5
+rss_before="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"
 
 # A circle round the view's centre, one move every 5 ms or so, the button held throughout, for a second longer
 # than the window measured, so that the drag covers it on a busy machine too.
@@ -112,7 +117,8 @@ wait "$recorder" 2>/dev/null || true
 recorder=""
 
 echo "pointer moves: $(cat "$work/moves") in $((seconds + 1)) s"
-echo "resident set: ${rss_before} kB when the drag began, ${rss_after} kB at its end, peak ${peak} kB"
+echo "resident set: ${rss_calm} kB calm, ${rss_before} kB when the drag began, ${rss_after} kB at its end, peak ${peak} kB"
+echo "from the calm window: $((faults_before - faults_calm)) page faults between checking Rain and the drag's start"
 awk -F, -v tck="$(getconf CLK_TCK)" -v s="$start" -v e="$end" -v p0="$process_before" -v p1="$process_after" \
   -v m0="$main_before" -v m1="$main_after" -v f0="$faults_before" -v f1="$faults_after" '
   $3 == "syscalls:sys_enter_brk" { brk = $1 } $3 == "syscalls:sys_enter_mmap" { mmap = $1 }

@@ -132,6 +132,23 @@ QRect GlPointCanvas::endFrame()
     return m_changed;
 }
 
+void GlPointCanvas::releaseFrameMemory()
+{
+    if (!m_context || m_pointsOpen)
+        return;
+    const DrawnColour colour = drawnAt(0, 0);
+    if (colour == kNoColour)
+        return;
+    m_context->makeCurrent(m_surface.get());
+    m_grid->bind();
+    placePointsOnGridPixels(*m_gl);
+    // The colour arguments as they were last drawn there, bit for bit: the pixel gets the value it has.
+    const FramePoint point{std::bit_cast<float>(colour.red), std::bit_cast<float>(colour.green),
+                           std::bit_cast<float>(colour.blue), -1.0f, 1.0f};
+    submitPoints(*m_gl, std::span(&point, 1));
+    m_gl->glFinish();
+}
+
 void GlPointCanvas::warmUp()
 {
     if (!m_context)

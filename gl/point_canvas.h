@@ -48,6 +48,11 @@ public:
     /// bottom of the lowest; a frame that changed nothing made no OpenGL call at all.
     /// Returns the cells whose colour may have changed, as the grid pixels they bound; empty when none has.
     QRect endFrame();
+    /// Makes the driver free the memory it keeps for the last frame that drew: llvmpipe frees a frame's memory only
+    /// as it begins the next one, so a calm view would hold a busy frame's for as long as it stays calm. Draws the
+    /// top-left pixel again in the colour it holds, which changes nothing, and waits until it is drawn. Nothing
+    /// without a context or before that pixel was first drawn.
+    void releaseFrameMemory();
     /// Draws a band of a full frame's points into a scratch buffer of the grid's kind, never shown, and reads it
     /// back: Mesa builds the code and the buffers for drawing and reading a frame the first time they are needed,
     /// which would otherwise delay the first frame. The grid is left as it was; nothing without a context.

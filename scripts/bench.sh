@@ -5,7 +5,8 @@
 # and the first frame). Writes every median, its range and the summaries into the results file, bench/results.md
 # (WAVES_BENCH_RESULTS names another), keeping its section of tuning constants, which bench/compare.sh runs fill.
 # Fails when keeping the heap's top (app/heap_top.h) no longer pays: when a busy tick takes more than a few page
-# faults with it, or hardly fewer without it. Not part of the tests.
+# faults with it, or hardly fewer without it; and, from the measured runs, when the busy tick takes more than 100 page
+# faults a second or a calm window does not give the busy frames' memory back. Not part of the tests.
 #   scripts/bench.sh [BENCHMARK_FILTER]
 # WAVES_BENCH_CPU picks the core (default 2), WAVES_BENCH_GL_CPUS those of the OpenGL runs (default all).
 set -euo pipefail
@@ -84,9 +85,24 @@ if [ "${WAVES_BENCH_RUNS:-1}" != 0 ]; then
   run bench/idle_cpu_run.sh "$floor_script" "$picture" 15 3
   if [ "$(id -u)" = 0 ] && command -v perf >/dev/null; then
     tail_lines=2 run bench/first_frame_run.sh build/release/app/lagoon "$bench_dir/first_frame_floor" "$picture" 7
-    tail_lines=12 run bench/lagoon_tick_run.sh build/release/app/lagoon "$picture" 10
+    tail_lines=13 run bench/lagoon_tick_run.sh build/release/app/lagoon "$picture" 10
   fi
 fi
+# The busy tick's page faults a second, with the heap's top kept while the water moves, and the memory a calm window
+# gives back, both from the busy tick's run: the calm window holds less than the busy one by most of a full frame's.
+most_per_second=100
+least_given_back=$((12 << 10))
+: >>"$work/runs"
+tick_verdict="$(awk -v most="$most_per_second" -v least="$least_given_back" '
+  /^resident set: / { calm = $3; busy = $6; seen++ }
+  /page faults a second, / { if (match($0, /[0-9]+ page faults a second/)) { faults = substr($0, RSTART, RLENGTH) + 0; seen++ } }
+  END {
+    if (seen < 2) { print "busy tick: not measured (needs root and perf)"; exit 0 }
+    printf "busy tick: %d page faults a second; resident %d kB calm, %d kB busy\n", faults, calm, busy
+    if (faults > most) { printf "FAIL: more than %d page faults a second in the busy tick: see app/heap_top.h\n", most; exit 1 }
+    if (busy - calm < least) { printf "FAIL: a calm window holds less than %d kB below a busy one: it keeps the busy frames'"'"' memory, see app/heap_top.h\n", least; exit 1 }
+  }' "$work/runs")" && tick_ok=1 || tick_ok=0
+echo "$tick_verdict" | tee -a "$work/summaries"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The results file: this run's figures, then the tuning constants' section of the file as it stood.
@@ -128,4 +144,4 @@ fi
 } >"$work/results"
 mv "$work/results" "$results_file"
 echo "results written to $results_file"
-[ "$heap_ok" = 1 ]
+[ "$heap_ok" = 1 ] && [ "$tick_ok" = 1 ]

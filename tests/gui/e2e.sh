@@ -30,9 +30,11 @@
 #   toolkit-options  the toolkit's own options on the command line (-stylesheet /dev/zero, -platform offscreen,
 #                    -display with no server) never reach it: each is refused as an unknown option, status 2,
 #                    before any window opens
-#   busy-heap        with "Rain" checked and the pointer dragged without a pause, the process takes at most a
-#                    few hundred page faults a second: the memory of each frame is kept for the next, not given
-#                    back to the system and faulted in again (tens of thousands a second)
+#   busy-heap        a calm window holds at least 12 MiB less than a busy one: the memory that the first frame, of
+#                    every cell, took is given back after a second of calm; then, with "Rain" checked and the pointer
+#                    dragged without a pause, the process takes at most 100 page faults a second: the memory of each
+#                    frame is kept for the next, not given back to the system and faulted in again (tens of
+#                    thousands a second)
 #   tiny-scale-drag  on a screen scaled by 0.1, a drag from the view to the far corner of a 4000 x 4000 screen
 #                    leaves the 16-bit pointer range: the run-time error box, then status 1, and nothing of the
 #                    error reaches the toolkit
@@ -130,6 +132,10 @@ busy-heap)
   wait_for_view_check view "$name-busy-heap-start.png" "$sample" || fail "the view does not show the picture"
   # The minor page faults of the whole process so far: the fields after the command's name, which may hold spaces.
   minor_faults() { awk '{ sub(/.*\) /, ""); print $8 }' "/proc/$pid/stat"; }
+  resident() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
+  # The first frame drew every cell; a second of calm frames after it gives its memory back.
+  sleep 2
+  calm="$(resident)"
   xdotool mousemove $((win_x + 200)) $((win_y + 512)) click 1
   move_in_view 200 200 mousedown 1
   # Round and round the view for 4 s, the first second to let the frames grow busy, then 3 s counted.
@@ -145,12 +151,16 @@ busy-heap)
   drag_round 25 100
   after="$(minor_faults)"
   ended="$(date +%s%N)"
+  busy="$(resident)"
   xdotool mouseup 1
   kill -0 "$pid" 2>/dev/null || fail "the program ended during the drag"
   per_second=$(((after - before) * 1000000000 / (ended - started)))
   echo "$((after - before)) page faults in $(((ended - started) / 1000000)) ms of rain and drag: $per_second a second"
-  [ "$per_second" -le 500 ] ||
+  echo "resident: $calm kB calm, $busy kB busy"
+  [ "$per_second" -le 100 ] ||
     fail "$per_second page faults a second with rain and a drag: the frames give their memory back and take it again"
+  [ $((busy - calm)) -ge $((12 << 10)) ] ||
+    fail "resident $calm kB calm against $busy kB busy: the calm window keeps the memory of the frames that drew"
   ;;
 close)
   cp "$sample" "$work/tmp400.bmp"

@@ -5,12 +5,14 @@
 #include "gl/point_canvas.h"
 #include "render/view_raster.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/address_sanitizer.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTest>
 
 #include <array>
+#include <malloc.h>
 #include <vector>
 
 namespace waves {
@@ -241,6 +243,45 @@ private slots:
         QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
         QVERIFY(qGreen(canvas.image().pixel(0, 0)) > 250);
         QVERIFY(qBlue(canvas.image().pixel(399, 399)) > 250);
+    }
+
+    // The driver keeps a frame's memory until the next frame begins: a calm view, which draws nothing, would hold a
+    // full frame's for as long as it stays calm. Released, the memory in use comes back to what it was before the
+    // frame, and the grid keeps every pixel, the one drawn again to make the driver let go among them.
+    void releaseFrameMemoryFreesTheLastFrameAndLeavesTheGridAlone()
+    {
+        GlPointCanvas canvas;
+        canvas.releaseFrameMemory();
+        QVERIFY(canvas.create());
+        canvas.releaseFrameMemory();
+        std::vector<Cell> cells;
+        for (int a = 0; a < kDrawnCells; ++a)
+            for (int b = 0; b < kDrawnCells; ++b)
+                cells.push_back(
+                    cellLighting(5 * a + 2, 5 * b + 3, static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), 99));
+        cells.front() = cellLighting(0, 0, 200, 100, 50);
+        drawFrame(canvas, {cellLighting(1, 1, 7, 7, 7)});
+        const std::size_t inUseBefore = mallinfo2().uordblks;
+        drawFrame(canvas, cells);
+        const QImage drawn = canvas.image().copy();
+        canvas.releaseFrameMemory();
+        const std::size_t inUseAfter = mallinfo2().uordblks;
+        if (!testing::underAddressSanitizer())
+            QVERIFY2(inUseAfter < inUseBefore + (std::size_t{2} << 20),
+                     qPrintable(QStringLiteral("%1 kB in use before the frame, %2 kB after it was released")
+                                    .arg(inUseBefore >> 10).arg(inUseAfter >> 10)));
+        // A pixel changed in the first cell and one in the last make the whole grid be read back.
+        cells.erase(cells.begin() + 1, cells.end() - 1);
+        cells.front().points[kCellArea - 1] = pointAt(4, 4, 1, 2, 3);
+        cells.back().points[kCellArea - 1] = pointAt(394, 394, 1, 2, 3);
+        QCOMPARE(drawFrame(canvas, cells), QRect(0, 0, 395, 395));
+        QImage expected = drawn;
+        expected.setPixel(4, 4, canvas.image().pixel(4, 4));
+        expected.setPixel(394, 394, canvas.image().pixel(394, 394));
+        QVERIFY(expected.pixel(4, 4) != drawn.pixel(4, 4));
+        QCOMPARE(canvas.image(), expected);
+        canvas.destroy();
+        canvas.releaseFrameMemory();
     }
 
     void destroyLetsGoOfTheContext()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <vector>
 #include <unistd.h>
 
@@ -76,27 +77,76 @@ TEST(HeapTop, AFirstFrameFindsItsMemoryFaultedInAlready)
     EXPECT_LT(faults, static_cast<std::int64_t>(kFrameBytes / kPageBytes / 20)) << faults << " page faults";
 }
 
-// A second of frames that draw nothing gives the kept top back, not a frame sooner; a frame that draws starts the
-// count again, and the top is kept again for the frames after it.
+// The rasterizer's vertex buffers, larger than the C library's usual mapping threshold, are taken while the last
+// frame's blocks are still held (it frees them only as the next frame begins), when the top may be short of room:
+// they must come from the heap, which keeps their pages, not be mapped afresh and faulted in again every frame.
+TEST(HeapTop, VertexBuffersTakenWhenTheTopIsFullComeBackWithoutFaults)
+{
+    if (testing::underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
+    ASSERT_TRUE(keepHeapTop());
+    constexpr std::size_t kVertexBufferBytes = 520 << 10;
+    static_assert(kVertexBufferBytes <= kLargestHeapBlock);
+    // The last frame's blocks, taken until the top has no room left for a buffer.
+    std::vector<void *> lastFrame;
+    while (mallinfo2().keepcost >= kVertexBufferBytes)
+        lastFrame.push_back(std::malloc(kBlockBytes));
+    std::int64_t faults = 0;
+    constexpr int kFrames = 4;
+    for (int frame = 0; frame <= kFrames; ++frame) {
+        const std::int64_t before = testing::minorPageFaults();
+        char *const buffer = static_cast<char *>(std::malloc(kVertexBufferBytes));
+        ASSERT_NE(buffer, nullptr);
+        for (std::size_t page = 0; page < kVertexBufferBytes; page += kPageBytes)
+            static_cast<volatile char *>(buffer)[page] = 1;
+        // The first buffer's pages are new; the later ones should find them kept.
+        if (frame > 0)
+            faults += testing::minorPageFaults() - before;
+        EXPECT_LT(buffer, heapEnd()) << "the buffer was mapped outside the heap";
+        std::free(buffer);
+    }
+    freeBlocks(lastFrame);
+    EXPECT_LT(faults, static_cast<std::int64_t>(kVertexBufferBytes / kPageBytes))
+        << faults << " page faults in " << kFrames << " frames' vertex buffers: mapped afresh every frame";
+}
+
+// A second of frames that draw nothing releases the frame's memory and then gives the kept top back, not a frame
+// sooner; a frame that draws starts the count again. The first frame that draws after the top was given back asks
+// for it to be faulted in again, and only that one; the top is kept again for the frames after it.
 TEST(HeapTop, ACalmSecondGivesTheTopBackAndTheNextFramesKeepItAgain)
 {
     if (testing::underAddressSanitizer())
         GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
     ASSERT_TRUE(keepHeapTop());
-    HeapTopKeeper keeper;
+    // From a heap without a kept top, whatever the tests before left.
+    ASSERT_TRUE(giveBackHeapTop());
     char *const start = heapEnd();
+    int releases = 0;
+    std::ptrdiff_t heldAtRelease = 0;
+    HeapTopKeeper keeper([&] {
+        ++releases;
+        heldAtRelease = heapEnd() - start;
+    });
     freeBlocks(takeFrameBlocks());
-    keeper.afterFrame(true);
+    EXPECT_FALSE(keeper.afterFrame(true)) << "the top was never given back";
     ASSERT_GE(static_cast<std::size_t>(heapEnd() - start), kFrameBytes);
     for (int frame = 1; frame < kCalmFramesBeforeGivingBack; ++frame)
-        keeper.afterFrame(false);
-    keeper.afterFrame(true);
-    keeper.afterFrame(false);
+        EXPECT_FALSE(keeper.afterFrame(false));
+    EXPECT_FALSE(keeper.afterFrame(true));
+    EXPECT_FALSE(keeper.afterFrame(false));
+    EXPECT_EQ(releases, 0) << "released before a calm second";
     EXPECT_GE(static_cast<std::size_t>(heapEnd() - start), kFrameBytes) << "given back before a calm second";
     for (int frame = 1; frame < kCalmFramesBeforeGivingBack; ++frame)
-        keeper.afterFrame(false);
+        EXPECT_FALSE(keeper.afterFrame(false));
+    EXPECT_EQ(releases, 1);
+    EXPECT_GE(static_cast<std::size_t>(heldAtRelease), kFrameBytes)
+        << "the frame's memory was released after the top went";
     EXPECT_LT(heapEnd() - start, static_cast<std::ptrdiff_t>(kFrameBytes / 4)) << "the top was not given back";
-    keeper.afterFrame(true);
+    for (int frame = 0; frame < kCalmFramesBeforeGivingBack; ++frame)
+        EXPECT_FALSE(keeper.afterFrame(false));
+    EXPECT_EQ(releases, 1) << "released again in the same calm";
+    EXPECT_TRUE(keeper.afterFrame(true)) << "the water moves again, but no fault-in was asked for";
+    EXPECT_FALSE(keeper.afterFrame(true)) << "a fault-in asked for twice";
     freeBlocks(takeFrameBlocks());
     EXPECT_GE(static_cast<std::size_t>(heapEnd() - start), kFrameBytes) << "the top is no longer kept";
 }
