@@ -72,10 +72,12 @@ probe_event_pattern() {
 }
 
 # Prints the events recorded in the perf data file FILE, one a line: the time in milliseconds, the event's plain
-# name (tick, tick__return, sched_process_exec, ...) and the rest of perf's line (fetched arguments).
-#   probe_events FILE
+# name (tick, tick__return, sched_process_exec, ...) and the rest of perf's line (fetched arguments). Further
+# arguments go to perf script: --show-switch-events adds the switches of a recording made with --switch-events, as
+# PERF_RECORD_SWITCH IN, OUT or OUT preempt.
+#   probe_events FILE [PERF-SCRIPT-OPTION...]
 probe_events() {
-  perf script -i "$1" -F time,event,trace 2>/dev/null | awk -v group="$probe_group" -v tag="_$probe_tag" '
+  perf script -i "$1" -F time,event,trace "${@:2}" 2>/dev/null | awk -v group="$probe_group" -v tag="_$probe_tag" '
     {
       time = $1; sub(":$", "", time); event = $2; sub(":$", "", event)
       sub("^" group ":", "", event); sub("^[a-z_]+:", "", event); sub(tag, "", event)

@@ -84,7 +84,7 @@ if [ "${WAVES_BENCH_RUNS:-1}" != 0 ]; then
   run bench/idle_cpu_run.sh build/release/app/lagoon "$picture" 15 3
   run bench/idle_cpu_run.sh "$floor_script" "$picture" 15 3
   if [ "$(id -u)" = 0 ] && command -v perf >/dev/null; then
-    tail_lines=2 run bench/first_frame_run.sh build/release/app/lagoon "$bench_dir/first_frame_floor" "$picture" 7
+    tail_lines=3 run bench/first_frame_run.sh build/release/app/lagoon "$bench_dir/first_frame_floor" "$picture" 7
     tail_lines=13 run bench/lagoon_tick_run.sh build/release/app/lagoon "$picture" 10
   fi
 fi
