@@ -40,11 +40,8 @@ FixedSizeKeeper::~FixedSizeKeeper()
 
 void FixedSizeKeeper::watchEveryEvent(bool watch)
 {
-    // Qt's Wayland client applies a configuration the compositor sends, bounding the size it gives by the
-    // window's limits, and acknowledges it; a maximised configuration acknowledged at another size than the one
-    // it gives is a protocol error that ends the connection. Qt applies it in a queued call of the platform
-    // window, or at the end of any paint that starts before that call comes, so the limits must be lifted before
-    // the next event of any object is handled: only an application-wide filter sees them all. It watches only
+    // The platform window's events tell the state of each configuration applied, and its update requests start
+    // the paints that a large state is left after: only an application-wide filter sees them. It watches only
     // while the window is shown, so that it never reaches a window being destroyed, and meanwhile stands in for
     // the window's own filter, which would see the window's events a second time.
     if (!m_configurations || watch == m_watchesEveryEvent)
@@ -61,12 +58,15 @@ void FixedSizeKeeper::watchEveryEvent(bool watch)
 
 void FixedSizeKeeper::noteConfiguration(const WaylandConfigurationLog::Configuration &configuration)
 {
-    // Called from inside Qt's handling of the compositor's events: only notes, and leaves the work to the next
-    // event or a queued call.
+    // Called from inside Qt's handling of the compositor's events. Qt's Wayland client applies a configuration,
+    // bounding the size it gives by the window's limits, in a queued call of the platform window, or at the end
+    // of a paint under way or due; a maximised configuration acknowledged at another size than the one it gives
+    // is a protocol error that ends the connection. So the limits are lifted here and now, before anything can
+    // apply it; they come back in a queued call, once the window is back in its normal state at its size.
     if (!configuration.applied) {
         m_configurationPending = true;
         if (configuration.states & Qt::WindowMaximized)
-            m_liftWanted = true;
+            liftLimits();
         return;
     }
     m_configurationPending = false;
@@ -77,8 +77,6 @@ void FixedSizeKeeper::noteConfiguration(const WaylandConfigurationLog::Configura
 
 bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_liftWanted)
-        liftLimits();
     QWindow *handle = m_window.windowHandle();
     // The paint of this update request ends with a commit; the queued call comes after it.
     if (m_leaveAfterPaint && event->type() == QEvent::UpdateRequest && (watched == &m_window || watched == handle)) {
@@ -112,7 +110,6 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void FixedSizeKeeper::liftLimits()
 {
-    m_liftWanted = false;
     QWindow *window = m_window.windowHandle();
     if (m_limitsLifted || !window)
         return;
@@ -124,7 +121,7 @@ void FixedSizeKeeper::liftLimits()
 void FixedSizeKeeper::restoreLimitsWhenNormal()
 {
     QWindow *window = m_window.windowHandle();
-    if (!m_limitsLifted || m_deafToConfigurations || m_liftWanted || m_configurationPending ||
+    if (!m_limitsLifted || m_deafToConfigurations || m_configurationPending ||
         m_compositorHoldsLarge || !window || (m_window.windowState() & kLargeStates) || window->size() != m_size ||
         m_window.size() != m_size)
         return;

@@ -27,7 +27,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    /// Starts or stops watching every object's events, so that limits to lift are lifted before the next event.
+    /// Starts or stops watching every object's events, for the platform window's.
     void watchEveryEvent(bool watch);
     /// Takes in a configuration that Qt's Wayland client has received or applied.
     void noteConfiguration(const WaylandConfigurationLog::Configuration &configuration);
@@ -43,8 +43,6 @@ private:
     QSize m_size;
     std::unique_ptr<WaylandConfigurationLog> m_configurations;
     bool m_watchesEveryEvent = false;
-    /// A maximised configuration has been received and the limits are still to be lifted before it is applied.
-    bool m_liftWanted = false;
     bool m_limitsLifted = false;
     /// Qt tells nothing of the configurations it receives: the limits stay lifted.
     bool m_deafToConfigurations = false;

@@ -26,7 +26,7 @@ public:
     using Listener = std::function<void(const Configuration &)>;
 
     /// Starts reading; listener is called on the application's thread, from inside Qt's handling of the
-    /// compositor's events: it must not call into the window system.
+    /// compositor's events: what it calls must log nothing of that category, which would go to standard error.
     explicit WaylandConfigurationLog(Listener listener);
     ~WaylandConfigurationLog();
     WaylandConfigurationLog(const WaylandConfigurationLog &) = delete;
