@@ -31,7 +31,8 @@ constexpr double kRepickFactor = 4.0;
 constexpr double kRepickFloor = 64.0;
 
 // How each format is made: the muxer, the encoder and the pixels it takes, and the options that make it look right
-// and encode fast enough for a minute of water in a few seconds.
+// and encode fast enough for a minute of water in a few seconds: H.264's preset and VP9's real-time speed are
+// measured by movie_bench (BM_SessionToMovie), their figures in bench/results.md.
 struct FormatRecipe {
     const char *muxer;
     const char *encoder;
@@ -45,7 +46,7 @@ FormatRecipe recipeOf(MovieFormat format)
 {
     switch (format) {
     case MovieFormat::Mp4:
-        return {"mp4", "libx264", "H.264 (libx264)", AV_PIX_FMT_YUV420P, "preset=veryfast:crf=20", ""};
+        return {"mp4", "libx264", "H.264 (libx264)", AV_PIX_FMT_YUV420P, "preset=superfast:crf=20", ""};
     case MovieFormat::WebM:
         return {"webm", "libvpx-vp9", "VP9 (libvpx-vp9)", AV_PIX_FMT_YUV420P,
                 "crf=30:b=0:deadline=realtime:cpu-used=8:row-mt=1", ""};

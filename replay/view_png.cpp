@@ -12,8 +12,8 @@ namespace waves {
 
 namespace {
 
-// zlib's fastest compression, which Qt's PNG writer takes for this quality: four times as fast as its default
-// for a view of rain (8 against 30 ms) and 5 % larger. A session's frames are written by the thousand.
+// zlib's fastest compression, which Qt's PNG writer takes for this quality: a session's frames are written by the
+// thousand (movie_bench BM_SessionToFrames; the figures against Qt's default in bench/results.md).
 constexpr int kPngQuality = 80;
 // 96 dots an inch.
 constexpr int kDotsPerMeter = 3780;
