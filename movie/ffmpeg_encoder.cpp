@@ -279,16 +279,12 @@ void FfmpegEncoder::encode(AVFrame *input)
     }
 }
 
-bool FfmpegEncoder::addFrame(const std::uint8_t *rgbRows, std::string &fault)
+// Runs work, which throws on a failure; false with the reason in fault when it did.
+template <typename Work>
+bool reporting(std::string &fault, Work &&work)
 {
     try {
-        // The encoder may still hold the last frame's buffers for reference.
-        const int status = av_frame_make_writable(frame);
-        if (status < 0)
-            fail("cannot encode a frame", status);
-        convert(rgbRows, frame);
-        frame->pts = frames++;
-        encode(frame);
+        work();
         return true;
     } catch (const EncoderFailure &failure) {
         fault = failure.reason;
@@ -298,9 +294,22 @@ bool FfmpegEncoder::addFrame(const std::uint8_t *rgbRows, std::string &fault)
     return false;
 }
 
+bool FfmpegEncoder::addFrame(const std::uint8_t *rgbRows, std::string &fault)
+{
+    return reporting(fault, [&] {
+        // The encoder may still hold the last frame's buffers for reference.
+        const int status = av_frame_make_writable(frame);
+        if (status < 0)
+            fail("cannot encode a frame", status);
+        convert(rgbRows, frame);
+        frame->pts = frames++;
+        encode(frame);
+    });
+}
+
 bool FfmpegEncoder::finish(std::string &fault)
 {
-    try {
+    return reporting(fault, [&] {
         encode(nullptr);
         const int status = av_write_trailer(muxer);
         if (status < 0)
@@ -308,13 +317,7 @@ bool FfmpegEncoder::finish(std::string &fault)
         avio_flush(muxer->pb);
         if (writeErrno != 0 || muxer->pb->error < 0)
             fail("cannot write the file", muxer->pb->error);
-        return true;
-    } catch (const EncoderFailure &failure) {
-        fault = failure.reason;
-    } catch (const std::exception &error) {
-        fault = error.what();
-    }
-    return false;
+    });
 }
 
 } // namespace
@@ -325,16 +328,8 @@ extern "C" __attribute__((visibility("default"))) MovieEncoder *wavesCreateMovie
     // The encoders' own notes would go to standard error among the program's messages; every failure reaches
     // the caller as an error code instead.
     av_log_set_level(AV_LOG_QUIET);
-    try {
-        auto encoder = std::make_unique<FfmpegEncoder>(fd, format);
-        encoder->start();
-        return encoder.release();
-    } catch (const EncoderFailure &failure) {
-        fault = failure.reason;
-    } catch (const std::exception &error) {
-        fault = error.what();
-    }
-    return nullptr;
+    auto encoder = std::make_unique<FfmpegEncoder>(fd, format);
+    return reporting(fault, [&] { encoder->start(); }) ? encoder.release() : nullptr;
 }
 
 } // namespace waves

@@ -90,6 +90,26 @@ answer_dialog() {
   return 1
 }
 
+# Presses the key of a save, takes the name its dialog proposes and prints the file saved, matching the pattern,
+# once it is there and the window of that title (the dialog, the progress of a movie) has gone.
+save_with_key() {
+  local file
+  focus_window "$id" || return 1
+  xdotool key "$1"
+  wait_for_dialog "$2" >/dev/null || return 1
+  answer_dialog "$2" || return 1
+  for _ in $(seq 1 300); do
+    # shellcheck disable=SC2206 # the pattern is meant to be expanded
+    file=($3)
+    if [ -f "${file[0]}" ] && ! xdotool search --all --pid "$pid" --onlyvisible --name "^$2\$" >/dev/null 2>&1; then
+      echo "${file[0]}"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # Starts the program on the sample with its recording going to session.txt and its home in the work folder.
 start_recorded() {
   mkdir -p "$work/home"
@@ -134,29 +154,10 @@ replayed() {
   wait_for_still_view "$name-recorded-end.png" || fail "the frozen water does not keep still"
   kill -0 "$pid" 2>/dev/null || fail "the program ended during the session"
 
-  focus_window "$id" || fail "the window does not take the keyboard"
-  xdotool key ctrl+s
-  wait_for_dialog 'Save the view' >/dev/null || fail "Ctrl+S showed no save dialog"
-  answer_dialog 'Save the view' || fail "the dialog of Ctrl+S did not take the proposed name"
-  # The view is written once the dialog has gone.
-  for _ in $(seq 1 100); do
-    saved=("$work"/home/Pictures/"$name"-????-??-??-??????.png)
-    [ -f "${saved[0]}" ] && break
-    sleep 0.1
-  done
-  [ -f "${saved[0]}" ] || fail "Ctrl+S saved no $name-YYYY-MM-DD-HHMMSS.png in the Pictures folder"
-
-  focus_window "$id" || fail "the window does not take the keyboard"
-  xdotool key ctrl+m
-  wait_for_dialog 'Save movie' >/dev/null || fail "Ctrl+M showed no save dialog"
-  answer_dialog 'Save movie' || fail "the dialog of Ctrl+M did not take the proposed name"
-  for _ in $(seq 1 300); do
-    movies=("$work"/home/Videos/"$name"-????-??-??-??????.mp4)
-    [ -f "${movies[0]}" ] && ! xdotool search --all --pid "$pid" --onlyvisible --name '^Save movie$' >/dev/null 2>&1 &&
-      break
-    sleep 0.1
-  done
-  [ -f "${movies[0]}" ] || fail "Ctrl+M made no $name-YYYY-MM-DD-HHMMSS.mp4 in the Videos folder"
+  saved="$(save_with_key ctrl+s 'Save the view' "$work/home/Pictures/$name-????-??-??-??????.png")" ||
+    fail "Ctrl+S saved no $name-YYYY-MM-DD-HHMMSS.png in the Pictures folder"
+  movie="$(save_with_key ctrl+m 'Save movie' "$work/home/Videos/$name-????-??-??-??????.mp4")" ||
+    fail "Ctrl+M made no $name-YYYY-MM-DD-HHMMSS.mp4 in the Videos folder"
   "$send_request" delete "$id"
   wait_for_exit || fail "still running after the close request"
   [ "$status" = 0 ] || fail "exit status $status after closing"
@@ -170,16 +171,16 @@ replayed() {
   cp "$work/replayed.png" "$artefacts/$name-recorded-replayed.png"
   "$check" view "$artefacts/$name-recorded-end.png" "$work/replayed.png" "$win_x" "$win_y" ||
     fail "the replayed recording does not end with the view on the screen"
-  cp "${saved[0]}" "$artefacts/$name-recorded-saved.png"
+  cp "$saved" "$artefacts/$name-recorded-saved.png"
   cp "$work/session.txt" "$artefacts/$name-recorded-session.txt"
-  cmp -s "${saved[0]}" "$work/replayed.png" || fail "Ctrl+S's file is not the replayed view's dump png"
+  cmp -s "$saved" "$work/replayed.png" || fail "Ctrl+S's file is not the replayed view's dump png"
 
   # The movie's frames are the driver's of the recording cut after as many ticks.
-  frames="$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "${movies[0]}")"
+  frames="$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$movie")"
   [ "$frames" -gt 20 ] || fail "the movie has $frames frames"
   awk -v ticks="$frames" '{ print } /^tick$/ && ++seen == ticks { exit }' "$work/session.txt" >"$work/cut.txt"
   "$driver" --movie "$work/driven.mp4" "$work/cut.txt" || fail "the driver could not make the movie of the recording"
-  ffmpeg -v error -i "${movies[0]}" -f framemd5 "$work/window.md5"
+  ffmpeg -v error -i "$movie" -f framemd5 "$work/window.md5"
   ffmpeg -v error -i "$work/driven.mp4" -f framemd5 "$work/driven.md5"
   cmp -s <(grep -v '^#' "$work/window.md5") <(grep -v '^#' "$work/driven.md5") ||
     fail "the movie's frames are not those of the driver's movie of the recording"
