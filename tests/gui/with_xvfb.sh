@@ -3,8 +3,16 @@
 #   with_xvfb.sh [--no-glx] [--] COMMAND [ARG...]
 # --no-glx starts the server without its GLX extension (Qt then still gets OpenGL through EGL).
 # WAVES_XVFB_SCREEN sets the screen size and depth (default 1024x768x24).
-# The server picks a free display itself (-displayfd), so parallel tests never collide.
+# The server picks a free display itself (-displayfd), so parallel tests never collide. Nothing the command
+# starts outlives it.
 set -euo pipefail
+
+# The whole run in a process namespace of its own where the system allows one: when it ends, everything it
+# started ends with it, the daemons that session buses and compositors leave behind among them. Process numbers
+# inside repeat from run to run; WAVES_RUN_PID keeps this run's number outside, which no other run has meanwhile.
+if [ -z "${WAVES_RUN_PID:-}" ] && unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+  exec env WAVES_RUN_PID=$$ unshare --pid --fork --kill-child --mount-proc "$0" "$@"
+fi
 
 glx=(+extension GLX)
 if [ "${1:-}" = "--no-glx" ]; then

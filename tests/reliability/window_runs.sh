@@ -137,7 +137,7 @@ expect_refused_or_working_start() {
 # counts every thread of a user, and another test's threads must not count against this one. Its home and
 # runtime folders are in the work folder.
 take_own_user() {
-  user=$((3000000 + $$))
+  user=$((3000000 + ${WAVES_RUN_PID:-$$}))
   ! pgrep -U "$user" >/dev/null || fail "user $user already runs processes"
   chmod 755 "$work"
   chmod 644 "$work/tmp400.bmp"
