@@ -86,10 +86,7 @@ picture_session() {
   done
   xdotool mousemove $((win_x + 460)) $((win_y + 300))
   xdotool mouseup 1
-  sleep 0.6
-  screenshot "$name-drag.png"
-  "$check" changed "$artefacts/$name-start.png" "$artefacts/$name-drag.png" "$win_x" "$win_y" ||
-    fail "the drag did not change the view"
+  wait_for_view_change "$name-start.png" "$name-drag.png" || fail "the drag did not change the view"
   kill -0 "$pid" 2>/dev/null || fail "the program ended during the drag"
 
   # "RESET" flattens the water: the view shows the still picture again.
@@ -98,10 +95,7 @@ picture_session() {
 
   # "Rain" makes drops fall on the still water.
   xdotool mousemove $((win_x + 200)) $((win_y + 512)) click 1
-  sleep 0.6
-  screenshot "$name-rain.png"
-  "$check" changed "$artefacts/$name-reset.png" "$artefacts/$name-rain.png" "$win_x" "$win_y" ||
-    fail "no rain fell with Rain checked"
+  wait_for_view_change "$name-reset.png" "$name-rain.png" || fail "no rain fell with Rain checked"
 }
 
 case "$scenario" in

@@ -108,6 +108,20 @@ screenshot() {
   import -window root "${artefacts:?}/$1"
 }
 
+# Takes screenshots into the artefact folder under the name $2 until the view of the window at ($win_x, $win_y)
+# differs from the screenshot $1 of the folder, for up to 10 s: on a busy machine the next ticks may be late.
+wait_for_view_change() {
+  for _ in $(seq 1 30); do
+    sleep 0.3
+    screenshot "$2"
+    if "${check:?}" changed "$artefacts/$1" "$artefacts/$2" "${win_x:?}" "${win_y:?}" >/dev/null; then
+      "$check" changed "$artefacts/$1" "$artefacts/$2" "$win_x" "$win_y"
+      return 0
+    fi
+  done
+  "$check" changed "$artefacts/$1" "$artefacts/$2" "$win_x" "$win_y"
+}
+
 # Takes screenshots into the artefact folder under the name $2 until the view of the window at
 # ($win_x, $win_y) passes the check $1 against the picture $3, for up to 10 s: a busy machine may take a
 # while to reach the next tick.
