@@ -2,6 +2,7 @@
 #include "picture/picture_formats.h"
 #include "picture/picture_loader.h"
 
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/gif_file.h"
 #include "tests/support/png_file.h"
 #include "tests/support/qt_picture_files.h"
@@ -528,9 +529,8 @@ std::uint64_t mappedBytes()
 // not as damaged; the same picture opens once the memory is there.
 TEST(OpenedPicture, APictureThatDoesNotFitInMemoryIsSaidToLackIt)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's shadow memory needs more address space than any limit allows";
-#else
+    if (testing::underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's shadow memory needs more address space than any limit allows";
     PngPicture grey;
     grey.width = 4096;
     grey.height = 4096;
@@ -555,7 +555,6 @@ TEST(OpenedPicture, APictureThatDoesNotFitInMemoryIsSaidToLackIt)
     EXPECT_EQ(said, "cannot load picture \"big.png\": there is not enough memory to decode it: its 4096 x 4096 pixels "
                     "take 64 MiB; let the program use more memory (ulimit -v, ulimit -d) and open it again");
     EXPECT_NO_THROW(decodeOpenedPicture("big.png", bytes));
-#endif
 }
 
 } // namespace
