@@ -441,7 +441,7 @@ void Form1::showHelp()
 {
     QMessageBox help(QMessageBox::Information, QStringLiteral("Waves: keys and pointer"), keyHelpText(m_variant),
                      QMessageBox::Close, QApplication::activeWindow() ? QApplication::activeWindow() : this);
-    help.setTextFormat(Qt::PlainText);
+    help.setTextFormat(Qt::RichText);
     help.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "app/error_report.h"
 #include "app/form1.h"
 #include "app/graph_box.h"
+#include "app/key_help.h"
 #include "app/picture1_view.h"
 #include "app/program.h"
 #include "app/steady_clock.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -538,6 +540,25 @@ private slots:
             form->tick();
             QCOMPARE(random.draws - before, 2 * step.rate);
         }
+    }
+
+    // F1 lists every key the window answers, spelt as the toolkit spells it.
+    void helpListsEveryKey_data() { addVariantRows(); }
+    void helpListsEveryKey()
+    {
+        QFETCH(Variant, variant);
+        auto form = loadedForm(variant);
+        QStringList listed;
+        for (const KeyHelpRow &row : keyHelpRows(variant))
+            listed << row.keys;
+        const QList<QShortcut *> shortcuts = form->findChildren<QShortcut *>();
+        QVERIFY(shortcuts.size() >= 12);
+        for (const QShortcut *shortcut : shortcuts)
+            QVERIFY2(listed.contains(shortcut->key().toString()), qPrintable(shortcut->key().toString()));
+        const QString shown = keyHelpText(variant);
+        for (const QString &key : listed)
+            QVERIFY2(shown.contains(QStringLiteral("<b>%1</b>").arg(key.toHtmlEscaped())), qPrintable(key));
+        QCOMPARE(shown.contains(QStringLiteral("Distortion:")), hasDistortion(variant));
     }
 
     void pointerEventsReachTheWater()
