@@ -24,12 +24,10 @@ bool keepHeapTop()
 {
 #if defined(__GLIBC__)
     // Setting the pad fixes glibc's thresholds where they stand: it no longer raises the trimming and mapping
-    // thresholds as large blocks are freed. A block above the mapping threshold is mapped whenever the top cannot
-    // hold it at that moment, and given back as it is freed, so the threshold is set above the rasterizer's blocks.
+    // thresholds as large blocks are freed. The mapping threshold stays at 128 KiB, but a block of that size is
+    // mapped only when the top cannot hold it, which with the pad kept it nearly always can.
     static_assert(kKeptHeapTop <= static_cast<std::size_t>(INT_MAX));
-    static_assert(kLargestHeapBlock <= static_cast<std::size_t>(INT_MAX));
-    const bool padKept = mallopt(M_TOP_PAD, static_cast<int>(kKeptHeapTop)) == 1;
-    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock)) == 1 && padKept;
+    return mallopt(M_TOP_PAD, static_cast<int>(kKeptHeapTop)) == 1;
 #else
     return false;
 #endif

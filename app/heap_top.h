@@ -19,17 +19,9 @@ inline constexpr std::size_t kFullFrameHeap = std::size_t{23} << 20;
 // keeping the top stops paying (gl_bench BM_WorstCaseTickInWindow's faults, with and without it).
 inline constexpr std::size_t kKeptHeapTop = std::size_t{24} << 20;
 
-/// Largest block that the C library takes from the heap, where the kept top can hold it; larger ones are mapped on
-/// their own and given back as they are freed.
-// The rasterizer's vertex buffers, 144 to 520 KiB, are freed and taken again frame after frame, some while the last
-// frame's memory is still held: above glibc's 128 KiB, each was mapped afresh whenever the top was short of it and
-// its pages faulted in again, hundreds a second in bursts (bench/lagoon_tick_run.sh; bench/results.md, Tuning
-// constants).
-inline constexpr std::size_t kLargestHeapBlock = std::size_t{1} << 20;
-
-/// Makes the C library keep kKeptHeapTop bytes at the top of the heap, take as much more whenever it grows it, and
-/// take blocks of up to kLargestHeapBlock from it. Call it first, before the toolkit allocates anything. False where
-/// the C library has no such settings (under AddressSanitizer's allocator, say), which changes nothing else.
+/// Makes the C library keep kKeptHeapTop bytes at the top of the heap, and take as much more whenever it grows it.
+/// Call it first, before the toolkit allocates anything. False where the C library has no such setting (under
+/// AddressSanitizer's allocator, say), which changes nothing else.
 bool keepHeapTop();
 
 /// Gives the heap's free pages back to the system, its top among them; the top kept by keepHeapTop grows again with

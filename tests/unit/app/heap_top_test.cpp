@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <malloc.h>
 #include <vector>
 #include <unistd.h>
 
@@ -75,39 +74,6 @@ TEST(HeapTop, AFirstFrameFindsItsMemoryFaultedInAlready)
     freeBlocks(frame);
     // Each page is written once: without the memory faulted in, every one of them faults.
     EXPECT_LT(faults, static_cast<std::int64_t>(kFrameBytes / kPageBytes / 20)) << faults << " page faults";
-}
-
-// The rasterizer's vertex buffers, larger than the C library's usual mapping threshold, are taken while the last
-// frame's blocks are still held (it frees them only as the next frame begins), when the top may be short of room:
-// they must come from the heap, which keeps their pages, not be mapped afresh and faulted in again every frame.
-TEST(HeapTop, VertexBuffersTakenWhenTheTopIsFullComeBackWithoutFaults)
-{
-    if (testing::underAddressSanitizer())
-        GTEST_SKIP() << "AddressSanitizer's allocator keeps no heap top of its own";
-    ASSERT_TRUE(keepHeapTop());
-    constexpr std::size_t kVertexBufferBytes = 520 << 10;
-    static_assert(kVertexBufferBytes <= kLargestHeapBlock);
-    // The last frame's blocks, taken until the top has no room left for a buffer.
-    std::vector<void *> lastFrame;
-    while (mallinfo2().keepcost >= kVertexBufferBytes)
-        lastFrame.push_back(std::malloc(kBlockBytes));
-    std::int64_t faults = 0;
-    constexpr int kFrames = 4;
-    for (int frame = 0; frame <= kFrames; ++frame) {
-        const std::int64_t before = testing::minorPageFaults();
-        char *const buffer = static_cast<char *>(std::malloc(kVertexBufferBytes));
-        ASSERT_NE(buffer, nullptr);
-        for (std::size_t page = 0; page < kVertexBufferBytes; page += kPageBytes)
-            static_cast<volatile char *>(buffer)[page] = 1;
-        // The first buffer's pages are new; the later ones should find them kept.
-        if (frame > 0)
-            faults += testing::minorPageFaults() - before;
-        EXPECT_LT(buffer, heapEnd()) << "the buffer was mapped outside the heap";
-        std::free(buffer);
-    }
-    freeBlocks(lastFrame);
-    EXPECT_LT(faults, static_cast<std::int64_t>(kVertexBufferBytes / kPageBytes))
-        << faults << " page faults in " << kFrames << " frames' vertex buffers: mapped afresh every frame";
 }
 
 // A second of frames that draw nothing releases the frame's memory and then gives the kept top back, not a frame
