@@ -564,10 +564,12 @@ bool Form1::load(const std::optional<std::string> &picture)
     m_model.initMesh();
     m_recorder.start();
     m_timer1.start();
-    // The first tick is a timer interval away; OpenGL gets ready for it in that wait, not in the tick, and so does
-    // the memory the driver takes for the first frame's points.
-    m_picture1->warmUpGL();
-    faultInFullFrameHeap();
+    // The first tick is a timer interval away. In that wait the first frame is drawn ahead, from a copy of the model
+    // as it stands, so that the tick finds the points in the grid and only shows them, and the memory the driver
+    // takes for them is faulted in; should anything change the water before the tick, the tick draws the points
+    // that differ.
+    Form1Model ahead(m_model);
+    m_picture1->drawFrameAhead([&ahead](FrameSink &sink) { ahead.drawMesh(false, sink); });
     return true;
 }
 

@@ -6,9 +6,9 @@
 namespace waves {
 
 /// Bytes of the heap that Mesa's software rasterizer takes for the points of a frame of every cell, in blocks of
-/// 64 KiB that it frees once the frame is drawn, with what the window's first paint takes between: about 22 MiB.
-// Sized by the page faults of lagoon's first tick above the memory faulted in (bench/first_frame_run.sh's
-// conditions): bench/results.md, Tuning constants.
+/// 64 KiB that it frees as the next frame begins: about 23 MB.
+// Sized by the page faults of the busy tick that follows a calm window (bench/lagoon_tick_run.sh), with this much
+// faulted in when the water moves again and with less: bench/results.md, Tuning constants.
 inline constexpr std::size_t kFullFrameHeap = std::size_t{23} << 20;
 
 /// Bytes of freed memory that the C library keeps at the top of the heap instead of giving them back to the
@@ -52,7 +52,7 @@ private:
 };
 
 /// Takes kFullFrameHeap bytes from the top of this thread's heap in blocks as the rasterizer's, writes them and
-/// frees them: with the top kept, a first full frame drawn on this thread then finds its memory ready instead of
+/// frees them: with the top kept, the full frames drawn on this thread next then find their memory ready instead of
 /// faulting it in.
 void faultInFullFrameHeap();
 

@@ -21,6 +21,28 @@ QEvent::Type heapFaultInEvent()
     return type;
 }
 
+// Hands a run of cells to the canvas cell by cell.
+void drawRunOn(GlPointCanvas &canvas, int a, int firstCell, int endCell, std::span<const FramePoint> points)
+{
+    for (int b = firstCell; b < endCell; ++b)
+        canvas.drawCell(a, b, points.subspan(static_cast<std::size_t>(b - firstCell) * kCellArea).first<kCellArea>());
+}
+
+// The view's canvas as the sink of a frame drawn ahead of its time.
+class AheadSink : public FrameSink {
+public:
+    explicit AheadSink(GlPointCanvas &canvas) : m_canvas(canvas) {}
+    void beginFrame() override { m_canvas.beginFrame(); }
+    void drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points) override
+    {
+        drawRunOn(m_canvas, a, firstCell, endCell, points);
+    }
+    void endFrame() override { m_canvas.endFrameAhead(); }
+
+private:
+    GlPointCanvas &m_canvas;
+};
+
 } // namespace
 
 Picture1View::Picture1View(QWidget *parent) : QWidget(parent), m_heapTop([this] { m_canvas.releaseFrameMemory(); })
@@ -56,8 +78,17 @@ void Picture1View::beginFrame()
 void Picture1View::drawRun(int a, int firstCell, int endCell, std::span<const FramePoint> points)
 {
     m_view.paint(points);
-    for (int b = firstCell; b < endCell; ++b)
-        m_canvas.drawCell(a, b, points.subspan(static_cast<std::size_t>(b - firstCell) * kCellArea).first<kCellArea>());
+    drawRunOn(m_canvas, a, firstCell, endCell, points);
+}
+
+void Picture1View::drawFrameAhead(const std::function<void(FrameSink &)> &drawFrame)
+{
+    AheadSink sink(m_canvas);
+    try {
+        drawFrame(sink);
+    } catch (const std::exception &) {
+        // Only a guess at the next frame: that frame computes itself again and reports the error.
+    }
 }
 
 void Picture1View::endFrame()

@@ -10,6 +10,7 @@
 #include <QPointF>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -29,8 +30,10 @@ public:
 
     /// Creates the view's OpenGL context and makes it current; false when no usable context can be had.
     bool initGL();
-    /// Prepares OpenGL for the first frame without showing anything: see GlPointCanvas::warmUp.
-    void warmUpGL() { m_canvas.warmUp(); }
+    /// Draws the frame that drawFrame hands to its sink ahead of its time, into the grid but not onto the screen: the
+    /// next frame shows it (GlPointCanvas::endFrameAhead). A frame that fails part way is left to the frame after
+    /// it, which meets the same state.
+    void drawFrameAhead(const std::function<void(FrameSink &)> &drawFrame);
     /// Lets go of the context and deletes it; the view shows black from then on. Only the first call does
     /// anything, and no OpenGL call follows it.
     void closeGL();

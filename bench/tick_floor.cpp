@@ -78,8 +78,9 @@ public:
         if (!m_canvas.create())
             return false;
         m_timer.start();
-        m_canvas.warmUp();
-        faultInFullFrameHeap();
+        // The first frame drawn ahead in the wait for the first tick, as the programs draw theirs.
+        drawFrame(m_points[0]);
+        m_canvas.endFrameAhead();
         return true;
     }
 
@@ -98,15 +99,20 @@ private:
     void tick()
     {
         // The second grey on every other tick when the colours change.
-        const std::vector<FramePoint> &points = m_points[m_frames.changing ? m_ticks++ % 2 : 0];
+        drawFrame(m_points[m_frames.changing ? m_ticks++ % 2 : 0]);
+        const QRect changed = m_canvas.endFrame();
+        if (!changed.isEmpty())
+            update(QRect(0, changed.top(), kViewSide, changed.height()));
+    }
+
+    /// Begins a frame and draws the points of its cells, given in the cells' order.
+    void drawFrame(const std::vector<FramePoint> &points)
+    {
         m_canvas.beginFrame();
         for (std::size_t i = 0; i < m_frames.cells.size(); ++i) {
             const auto &[a, b] = m_frames.cells[i];
             m_canvas.drawCell(a, b, std::span<const FramePoint, kCellArea>(&points[i * kCellArea], kCellArea));
         }
-        const QRect changed = m_canvas.endFrame();
-        if (!changed.isEmpty())
-            update(QRect(0, changed.top(), kViewSide, changed.height()));
     }
 
     /// The points of every cell the ticks draw, in one grey, made once: making them is the programs' work, not

@@ -2,7 +2,6 @@
 
 #include "gl/point_submission.h"
 #include "gl/view_format.h"
-#include "render/image_planes.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -11,6 +10,7 @@
 #include <QOpenGLVersionFunctionsFactory>
 
 #include <bit>
+#include <utility>
 
 namespace waves {
 
@@ -73,6 +73,7 @@ void GlPointCanvas::destroy()
     m_image = QImage();
     m_drawn.clear();
     m_pointsOpen = false;
+    m_unshown = QRect();
 }
 
 GlPointCanvas::DrawnColour GlPointCanvas::drawnColour(const FramePoint &point)
@@ -123,13 +124,30 @@ void GlPointCanvas::drawCell(int a, int b, std::span<const FramePoint, kCellArea
 
 QRect GlPointCanvas::endFrame()
 {
-    if (!m_pointsOpen)
+    m_changed |= std::exchange(m_unshown, QRect());
+    if (m_pointsOpen) {
+        m_gl->glEnd();
+        m_pointsOpen = false;
+    } else if (m_changed.isEmpty()) {
         return {};
-    m_gl->glEnd();
-    m_pointsOpen = false;
+    } else {
+        m_context->makeCurrent(m_surface.get());
+        m_grid->bind();
+    }
     // Every point drawn changed its pixel; reading the band back waits for the drawing to finish.
     readGridRows(*m_gl, m_image, m_changed.top(), m_changed.height());
     return m_changed;
+}
+
+void GlPointCanvas::endFrameAhead()
+{
+    if (!m_pointsOpen)
+        return;
+    m_gl->glEnd();
+    m_pointsOpen = false;
+    QImage rows(kViewSide, kViewSide, QImage::Format_RGB32);
+    readGridRows(*m_gl, rows, m_changed.top(), m_changed.height());
+    m_unshown |= std::exchange(m_changed, QRect());
 }
 
 void GlPointCanvas::releaseFrameMemory()
@@ -147,34 +165,6 @@ void GlPointCanvas::releaseFrameMemory()
                            std::bit_cast<float>(colour.blue), -1.0f, 1.0f};
     submitPoints(*m_gl, std::span(&point, 1));
     m_gl->glFinish();
-}
-
-void GlPointCanvas::warmUp()
-{
-    if (!m_context)
-        return;
-    m_context->makeCurrent(m_surface.get());
-    QOpenGLFramebufferObject scratch(kViewSide, kViewSide);
-    if (scratch.isValid()) {
-        scratch.bind();
-        placePointsOnGridPixels(*m_gl);
-        // A band of the pixels a full frame draws, in a grey that no channel rounds to 0 or 1: enough for the driver
-        // to build its drawing code and buffers, while a band of the whole grid would keep megabytes more of them.
-        constexpr int kDrawnSide = kDrawnCells * kCellPixels;
-        constexpr int kWarmColumns = 2 * kCellPixels;
-        std::vector<FramePoint> points;
-        points.reserve(static_cast<std::size_t>(kWarmColumns) * kDrawnSide);
-        for (int x = 0; x < kWarmColumns; ++x)
-            for (int y = 0; y < kDrawnSide; ++y)
-                points.push_back(makeFramePoint(128, 128, 128, static_cast<float>(2.0 * x / kViewSide - 1.0),
-                                                static_cast<float>(1.0 - 2.0 * y / kViewSide)));
-        submitPoints(*m_gl, points);
-        QImage rows(kViewSide, kViewSide, QImage::Format_RGB32);
-        readGridRows(*m_gl, rows, 0, kDrawnSide);
-    }
-    // The scratch buffer goes while the context is current, and the grid is bound again for the frames.
-    scratch.release();
-    m_grid->bind();
 }
 
 } // namespace waves

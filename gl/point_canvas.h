@@ -43,20 +43,21 @@ public:
     /// lies on pixel (5a + i / 5, 5b + i % 5). A point in the colour that its pixel already holds changes nothing
     /// there and is left out; the others are drawn.
     void drawCell(int a, int b, std::span<const FramePoint, kCellArea> points);
-    /// Ends the frame with glEnd. When the frame gave any pixel a colour other than the one last drawn there, waits
-    /// until it is drawn and reads back into image() every row from the top of the highest cell it changed to the
-    /// bottom of the lowest; a frame that changed nothing made no OpenGL call at all.
+    /// Ends the frame with glEnd. When the frame, or one drawn ahead since the last frame, gave any pixel a colour
+    /// other than the one it showed, waits until it is drawn and reads back into image() every row from the top of
+    /// the highest cell changed to the bottom of the lowest; a frame that changed nothing made no OpenGL call at all.
     /// Returns the cells whose colour may have changed, as the grid pixels they bound; empty when none has.
     QRect endFrame();
+    /// Ends, in place of endFrame, a frame drawn ahead of its time: its points are in the grid, drawn and read back
+    /// into a buffer of the same kind as image() but not into it, and the next frame shows them with its own. Drawn
+    /// while the program waits for its first tick, the first frame is then shown at that tick without its points
+    /// being drawn again, and OpenGL builds its code and buffers for drawing and reading in that wait.
+    void endFrameAhead();
     /// Makes the driver free the memory it keeps for the last frame that drew: llvmpipe frees a frame's memory only
     /// as it begins the next one, so a calm view would hold a busy frame's for as long as it stays calm. Draws the
     /// top-left pixel again in the colour it holds, which changes nothing, and waits until it is drawn. Nothing
     /// without a context or before that pixel was first drawn.
     void releaseFrameMemory();
-    /// Draws a band of a full frame's points into a scratch buffer of the grid's kind, never shown, and reads it
-    /// back: Mesa builds the code and the buffers for drawing and reading a frame the first time they are needed,
-    /// which would otherwise delay the first frame. The grid is left as it was; nothing without a context.
-    void warmUp();
 
     /// The grid as drawn so far, 400 x 400, row 0 at the top; null before create and after destroy.
     const QImage &image() const { return m_image; }
@@ -89,6 +90,8 @@ private:
     bool m_pointsOpen = false;
     /// The cells of the frame being drawn whose colour changed, as the grid pixels they bound.
     QRect m_changed;
+    /// The cells that a frame drawn ahead changed and no frame has shown yet.
+    QRect m_unshown;
 };
 
 } // namespace waves

@@ -228,21 +228,32 @@ private slots:
         }
     }
 
-    // The warm-up draws into a buffer of its own: the grid keeps what it had, and nothing of a full frame's
-    // points shows up in it.
-    void warmUpLeavesTheGridAlone()
+    // A frame drawn ahead puts its points in the grid but shows none of them; the next frame shows them with its
+    // own and leaves out those it draws in the same colours, and the frame after it has nothing left to show.
+    void framesDrawnAheadAreShownByTheNextFrame()
     {
         GlPointCanvas canvas;
         QVERIFY(canvas.create());
-        drawFrame(canvas, {cellLighting(5, 6, 255, 0, 0)});
-        canvas.warmUp();
-        // Cells on the first and the last row make the whole grid be read back.
-        QCOMPARE(drawFrame(canvas, {cellLighting(0, 0, 0, 255, 0), cellLighting(399, 399, 0, 0, 255)}),
-                 QRect(0, 0, 400, 400));
+        canvas.beginFrame();
+        canvas.drawCell(1, 1, cellLighting(5, 6, 255, 0, 0).points);
+        canvas.drawCell(60, 40, cellLighting(300, 200, 0, 0, 255).points);
+        canvas.endFrameAhead();
+        QCOMPARE(litPixels(canvas.image()), 0);
+        // The first cell again as it was drawn ahead, and a cell on the last row.
+        QCOMPARE(drawFrame(canvas, {cellLighting(5, 6, 255, 0, 0), cellLighting(399, 399, 0, 255, 0)}),
+                 QRect(QPoint(5, 5), QPoint(399, 399)));
         QCOMPARE(litPixels(canvas.image()), 3);
         QVERIFY(qRed(canvas.image().pixel(5, 6)) > 250);
-        QVERIFY(qGreen(canvas.image().pixel(0, 0)) > 250);
-        QVERIFY(qBlue(canvas.image().pixel(399, 399)) > 250);
+        QVERIFY(qBlue(canvas.image().pixel(300, 200)) > 250);
+        QVERIFY(qGreen(canvas.image().pixel(399, 399)) > 250);
+        QCOMPARE(drawFrame(canvas, {cellLighting(5, 6, 255, 0, 0)}), QRect());
+        // Shown by a frame that draws nothing, too.
+        canvas.beginFrame();
+        canvas.drawCell(10, 10, cellLighting(50, 50, 0, 255, 0).points);
+        canvas.endFrameAhead();
+        QCOMPARE(drawFrame(canvas, {}), QRect(50, 50, 5, 5));
+        QVERIFY(qGreen(canvas.image().pixel(50, 50)) > 250);
+        QCOMPARE(litPixels(canvas.image()), 4);
     }
 
     // The driver keeps a frame's memory until the next frame begins: a calm view, which draws nothing, would hold a
