@@ -100,7 +100,6 @@ QCheckBox *addCheckBox(QWidget *form, const QString &name, const QString &captio
     return box;
 }
 
-// The one local file that a drag carries, or an empty string when it carries anything else.
 // The one local file dragged, its name as the file system holds it: the URL's own bytes, so that a name that is
 // not UTF-8 is passed as it stands instead of being made UTF-8. Empty for anything else.
 std::string draggedFile(const QMimeData *data)
@@ -149,19 +148,6 @@ QString readoutName(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
 }
 
-} // namespace
-
-int Form1::clientHeight(Variant variant)
-{
-    constexpr int kLagoonHeight = 549;
-    return hasDistortion(variant) ? kLagoonHeight : kLagoonHeight - kDistortionRowHeight;
-}
-
-// A caption and a close box and nothing else: without the minimise and maximise hints the window asks X11 window
-// managers for neither action, and its equal smallest and largest sizes tell them and Wayland compositors that it
-// cannot be resized.
-namespace {
-
 // The recording's first lines: what it is, and how to play it again.
 std::string sessionComment(Variant variant)
 {
@@ -174,6 +160,15 @@ std::string sessionComment(Variant variant)
 
 } // namespace
 
+int Form1::clientHeight(Variant variant)
+{
+    constexpr int kLagoonHeight = 549;
+    return hasDistortion(variant) ? kLagoonHeight : kLagoonHeight - kDistortionRowHeight;
+}
+
+// A caption and a close box and nothing else: without the minimise and maximise hints the window asks X11 window
+// managers for neither action, and its equal smallest and largest sizes tell them and Wayland compositors that it
+// cannot be resized.
 Form1::Form1(Variant variant, RandomSource &random, TickClock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_variant(variant), m_random(random), m_recorder(sessionComment(variant)), m_model(variant, m_random),
@@ -199,6 +194,18 @@ Form1::~Form1()
 }
 
 void Form1::createControls()
+{
+    // The order they are made in is the order of the window's children, which accessibility tools list.
+    createPictureBoxes();
+    createBottomRow();
+    createReadouts();
+    if (hasDistortion(m_variant))
+        createDistortionRow();
+    describeSliders();
+    orderFocus();
+}
+
+void Form1::createPictureBoxes()
 {
     const QRect picture1Area(16, 16, kViewSide, kViewSide);
     const QRect picture2Area(16, 424, kViewLast, 50);
@@ -227,7 +234,10 @@ void Form1::createControls()
                          static_cast<QWidget *>(m_picture3)})
         box->setFocusPolicy(Qt::NoFocus);
     m_graphs = std::make_unique<GraphPlot>(*m_picture2, *m_picture3);
+}
 
+void Form1::createBottomRow()
+{
     m_hScroll1 = addSlider(this, QStringLiteral("HScroll1"), QRect(16, 496, 169, 17), kViscosityMin, kViscosityMax,
                            kViscosityStart);
     m_check1 = addCheckBox(this, QStringLiteral("Check1"), QStringLiteral("Rain"), QRect(192, 504, 121, 17));
@@ -246,19 +256,27 @@ void Form1::createControls()
                                           "W shows the walls."));
     QLabel *label1 = addLabel(this, QStringLiteral("Label1"), QStringLiteral("Viscosity:"), QRect(16, 480, 73, 17));
     label1->setBuddy(m_hScroll1);
+}
+
+void Form1::createReadouts()
+{
     m_label2 = addLabel(this, QStringLiteral("Label2"), QString(), QRect(416, 424, 73, 33));
     m_label2->setToolTip(QStringLiteral("D: the milliseconds the last frame took to draw; S: those its water step "
                                         "took (0 below the clock's resolution, and while paused)."));
     m_label3 = addLabel(this, QStringLiteral("Label3"), QString(), QRect(416, 456, 89, 17));
     m_label3->setToolTip(QStringLiteral("How many pixels the last frame redrew."));
-    if (hasDistortion(m_variant)) {
-        m_hScroll2 = addSlider(this, QStringLiteral("HScroll2"), QRect(16, 528, 169, 17), kDistortionMin, kDistortionMax,
-                               Form1Model::kStartDistortion);
-        QLabel *label4 = addLabel(this, QStringLiteral("Label4"), QStringLiteral("Distortion:"), QRect(16, 512, 73, 17));
-        label4->setBuddy(m_hScroll2);
-    }
-    describeSliders();
+}
 
+void Form1::createDistortionRow()
+{
+    m_hScroll2 = addSlider(this, QStringLiteral("HScroll2"), QRect(16, 528, 169, 17), kDistortionMin, kDistortionMax,
+                           Form1Model::kStartDistortion);
+    QLabel *label4 = addLabel(this, QStringLiteral("Label4"), QStringLiteral("Distortion:"), QRect(16, 512, 73, 17));
+    label4->setBuddy(m_hScroll2);
+}
+
+void Form1::orderFocus()
+{
     // The order of the layout: the sliders from the top, then "Rain", then the buttons from the left.
     QWidget *focusOrder[] = {m_hScroll1, m_hScroll2, m_check1, m_command2, m_command1};
     QWidget *previous = nullptr;

@@ -32,11 +32,11 @@ class GraphBox;
 class Keeping;
 class Picture1View;
 
+class PictureOpening;
+
 /// The program's one window: the water view, the two graphs, the sliders, check boxes, buttons and readouts,
 /// wired to the model; start-up, the 50 ms frame cycle and shutdown. A run-time error in any handler or tick
 /// ends the program: it is reported, the context is released and the event loop left with status 1.
-class PictureOpening;
-
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -114,7 +114,18 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    /// Every control of the window in its start state.
     void createControls();
+    /// The water view with the two graph boxes beside and below it, each in its sunken border.
+    void createPictureBoxes();
+    /// The row below the graphs: "Viscosity:" and its slider, "Rain", "Optimisations", "Wall Toggle" and "RESET".
+    void createBottomRow();
+    /// The timing readout and the count of pixels redrawn.
+    void createReadouts();
+    /// "Distortion:" and its slider, lagoon's alone.
+    void createDistortionRow();
+    /// The Tab order of the controls as the layout shows them.
+    void orderFocus();
     void connectControls();
     /// The window's keys, on window, which is this window or the full-screen view: they work whichever control
     /// has the focus, and not while a dialog is open.

@@ -114,6 +114,69 @@ void keepSettingsUnwritten()
             QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
 }
 
+// The file of --record opened for the session; -1 after saying on standard error why it cannot be.
+int openRecording(const CommandLine &line, Variant variant)
+{
+    std::string fault;
+    const int fd = openRecordFile(*line.record, line.picture.value_or(Form1::kPictureFile), fault);
+    if (fd < 0)
+        std::fprintf(stderr, "%s: cannot record the session into %s: %s; name another file after --record\n",
+                     variantName(variant).data(), quotedWord(*line.record).c_str(), fault.c_str());
+    return fd;
+}
+
+// What keeps the process from starting the window system, checked in this order, or nothing; meanwhile every
+// thread is given a stack of a known size and the rasterizer its threads, in threads.
+std::optional<std::string> startFault(RasterizerThreadChoice &threads)
+{
+    if (std::optional<std::string> fault = scaleFactorFault())
+        return fault;
+    if (std::optional<std::string> shortage = stackShortage())
+        return shortage;
+    giveThreadsKnownStacks();
+    // The limits as they stand, read once: counting this user's threads walks every process.
+    const ThreadRoom room = threadRoom();
+    if (std::optional<std::string> shortage = resourceShortage(room))
+        return shortage;
+    threads = chooseRasterizerThreads(room);
+    return std::nullopt;
+}
+
+// The names the desktop knows the program by, its version and its icon.
+void nameApplication(Variant variant)
+{
+    QApplication::setApplicationName(applicationName(variant));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QApplication::setDesktopFileName(QStringLiteral("%1.%2").arg(QLatin1String(kIdPrefix), applicationName(variant)));
+    QApplication::setWindowIcon(windowIcon(variant));
+}
+
+// The window from start-up to its end, recording into recordFile when it is one; the exit status.
+int runWindow(QApplication &application, Variant variant, const CommandLine &line, int recordFile)
+{
+    DefaultRandomSource random;
+    SteadyClock clock;
+    try {
+        Form1 form(variant, random, clock);
+        form.setPictureFit(line.fit);
+        if (recordFile >= 0)
+            form.recorder().writeTo(std::exchange(recordFile, -1), *line.record);
+        if (!form.load(line.picture)) {
+            reportNoOpenGL();
+            return EXIT_FAILURE;
+        }
+        const ExposureWatch exposure(form);
+        const DestructionWatch destruction(form, std::string(variantName(variant)));
+        return application.exec();
+    } catch (const PictureError &error) {
+        reportFatalError(pictureReport(error, line.picture));
+    } catch (const std::exception &error) {
+        reportFatalError(
+            QStringLiteral("run-time error during start-up: %1; start it again").arg(QString::fromUtf8(error.what())));
+    }
+    return EXIT_FAILURE;
+}
+
 } // namespace
 
 QString applicationName(Variant variant)
@@ -128,66 +191,28 @@ int runProgram(int argc, char **argv, Variant variant)
     CommandLine line;
     if (const std::optional<int> status = answerCommandLine(argc, argv, variantName(variant), line))
         return *status;
-    const std::optional<std::string> &picture = line.picture;
     // The toolkit's own scale factor makes every view pixel a block of whole device pixels, the pointer and the
     // screen's scale included: the window is drawn larger, not its picture stretched.
     if (line.zoom > 1)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(line.zoom));
     // The recording's file is refused like a faulty command line, before anything else starts.
-    int recordFile = -1;
-    if (line.record) {
-        std::string fault;
-        recordFile = openRecordFile(*line.record, picture.value_or(Form1::kPictureFile), fault);
-        if (recordFile < 0) {
-            std::fprintf(stderr, "%s: cannot record the session into %s: %s; name another file after --record\n",
-                         variantName(variant).data(), quotedWord(*line.record).c_str(), fault.c_str());
-            return 2;
-        }
-    }
+    const int recordFile = line.record ? openRecording(line, variant) : -1;
+    if (line.record && recordFile < 0)
+        return 2;
     // The programs take no command line: the toolkit gets the program's path alone, so that its own options
     // (-platform, -display, -stylesheet and the like) change nothing.
     std::string programPath = argc > 0 && argv[0] ? argv[0] : std::string(variantName(variant));
     int toolkitArgc = 1;
     char *toolkitArgv[] = {programPath.data(), nullptr};
-    if (const std::optional<std::string> fault = scaleFactorFault())
+    RasterizerThreadChoice threads;
+    if (const std::optional<std::string> fault = startFault(threads))
         return refuseStart(variant, *fault);
-    if (const std::optional<std::string> shortage = stackShortage())
-        return refuseStart(variant, *shortage);
-    giveThreadsKnownStacks();
-    // The limits as they stand, read once: counting this user's threads walks every process.
-    const ThreadRoom room = threadRoom();
-    if (const std::optional<std::string> shortage = resourceShortage(room))
-        return refuseStart(variant, *shortage);
-    const RasterizerThreadChoice threads = chooseRasterizerThreads(room);
     const std::unique_ptr<QApplication> application = startWindowSystem(toolkitArgc, toolkitArgv, variantName(variant));
-    QApplication::setApplicationName(applicationName(variant));
-    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
-    QApplication::setDesktopFileName(QStringLiteral("%1.%2").arg(QLatin1String(kIdPrefix), applicationName(variant)));
-    QApplication::setWindowIcon(windowIcon(variant));
+    nameApplication(variant);
     keepSettingsUnwritten();
     if (!threads.warning.empty())
         writeToStandardError(QString::fromStdString(threads.warning));
-    DefaultRandomSource random;
-    SteadyClock clock;
-    try {
-        Form1 form(variant, random, clock);
-        form.setPictureFit(line.fit);
-        if (recordFile >= 0)
-            form.recorder().writeTo(std::exchange(recordFile, -1), *line.record);
-        if (!form.load(picture)) {
-            reportNoOpenGL();
-            return EXIT_FAILURE;
-        }
-        const ExposureWatch exposure(form);
-        const DestructionWatch destruction(form, std::string(variantName(variant)));
-        return application->exec();
-    } catch (const PictureError &error) {
-        reportFatalError(pictureReport(error, picture));
-    } catch (const std::exception &error) {
-        reportFatalError(
-            QStringLiteral("run-time error during start-up: %1; start it again").arg(QString::fromUtf8(error.what())));
-    }
-    return EXIT_FAILURE;
+    return runWindow(*application, variant, line, recordFile);
 }
 
 } // namespace waves

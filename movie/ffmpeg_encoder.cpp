@@ -85,6 +85,15 @@ public:
     bool finish(std::string &fault) override;
 
 private:
+    // The steps of start, each throwing on a failure.
+    /// The encoder of recipe's pixels at the view's size and the movie's rate, opened with recipe's options.
+    void openEncoder(const FormatRecipe &recipe, const AVCodec *encoder);
+    /// The movie's one stream, with the encoder's parameters.
+    void addStream();
+    /// The frame the view is converted into, and the conversion to its pixels unless the GIF's palette does it.
+    void allocateFrame(const FormatRecipe &recipe);
+    /// The muxer writing through the descriptor, and the file's header written.
+    void writeHeader(const FormatRecipe &recipe);
     void encode(AVFrame *frame);
     [[noreturn]] void fail(const std::string &doing, int error);
     void convert(const std::uint8_t *rgbRows, AVFrame *frame);
@@ -118,9 +127,17 @@ void FfmpegEncoder::start()
     if (!encoder)
         throw EncoderFailure{std::string("this machine's FFmpeg has no ") + recipe.encoderName +
                              " encoder; install Debian's libavcodec"};
-    int status = avformat_alloc_output_context2(&muxer, nullptr, recipe.muxer, nullptr);
+    const int status = avformat_alloc_output_context2(&muxer, nullptr, recipe.muxer, nullptr);
     if (status < 0)
         fail("cannot start the file", status);
+    openEncoder(recipe, encoder);
+    addStream();
+    allocateFrame(recipe);
+    writeHeader(recipe);
+}
+
+void FfmpegEncoder::openEncoder(const FormatRecipe &recipe, const AVCodec *encoder)
+{
     codec = avcodec_alloc_context3(encoder);
     packet = av_packet_alloc();
     frame = av_frame_alloc();
@@ -140,24 +157,30 @@ void FfmpegEncoder::start()
     if (muxer->oformat->flags & AVFMT_GLOBALHEADER)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *encoderOptions = optionsOf(recipe.encoderOptions);
-    status = avcodec_open2(codec, encoder, &encoderOptions);
+    const int status = avcodec_open2(codec, encoder, &encoderOptions);
     av_dict_free(&encoderOptions);
     if (status < 0)
         fail("cannot start the encoder", status);
+}
 
+void FfmpegEncoder::addStream()
+{
     stream = avformat_new_stream(muxer, nullptr);
     if (!stream)
         fail("cannot start the file", AVERROR(ENOMEM));
-    status = avcodec_parameters_from_context(stream->codecpar, codec);
+    const int status = avcodec_parameters_from_context(stream->codecpar, codec);
     if (status < 0)
         fail("cannot start the file", status);
     stream->time_base = codec->time_base;
     stream->avg_frame_rate = codec->framerate;
+}
 
+void FfmpegEncoder::allocateFrame(const FormatRecipe &recipe)
+{
     frame->format = recipe.pixels;
     frame->width = kViewSide;
     frame->height = kViewSide;
-    status = av_frame_get_buffer(frame, 0);
+    const int status = av_frame_get_buffer(frame, 0);
     if (status < 0)
         fail("cannot start the encoder", status);
     if (recipe.pixels != AV_PIX_FMT_PAL8) {
@@ -166,7 +189,10 @@ void FfmpegEncoder::start()
         if (!scaler)
             fail("cannot start the colour conversion", AVERROR(ENOMEM));
     }
+}
 
+void FfmpegEncoder::writeHeader(const FormatRecipe &recipe)
+{
     auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferBytes));
     muxer->pb = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, writePacket, seek) : nullptr;
     if (!muxer->pb) {
@@ -176,7 +202,7 @@ void FfmpegEncoder::start()
     muxer->pb->seekable = AVIO_SEEKABLE_NORMAL;
     muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary *muxerOptions = optionsOf(recipe.muxerOptions);
-    status = avformat_write_header(muxer, &muxerOptions);
+    const int status = avformat_write_header(muxer, &muxerOptions);
     av_dict_free(&muxerOptions);
     if (status < 0)
         fail("cannot write the file", status);

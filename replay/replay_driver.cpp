@@ -49,114 +49,148 @@ struct TickOutputs {
     std::unique_ptr<FrameFiles> frames;
     std::unique_ptr<MovieFile> movie;
     std::unique_ptr<ProgressLine> progress;
+};
 
-    // Says before the message that follows it that the run has failed: the progress line goes first.
-    void beforeMessage() const
+// Where a run's output goes: the dumps, and the views of its ticks.
+struct RunOutputs {
+    const char *program;
+    std::ostream &out;
+    const DescriptorOutput &output;
+    TickOutputs ticks;
+
+    // Before a message that ends the run, and at its end: the progress line goes first, and what was dumped stays
+    // printed; when even that cannot be written, the reason is said too.
+    bool flushed()
     {
-        if (progress)
-            progress->clear();
+        if (ticks.progress)
+            ticks.progress->clear();
+        out.flush();
+        if (!out)
+            std::cerr << program << ": cannot write the dumps to standard output: " << standardOutputFault(output.error())
+                      << '\n';
+        return static_cast<bool>(out);
+    }
+
+    // Says, after what was dumped, the program's message that ends the run.
+    void failed(const char *message)
+    {
+        flushed();
+        std::cerr << program << ": " << message << '\n';
     }
 };
 
-// Plays every line of the script; returns the exit status after saying what went wrong, if anything did.
-int play(const char *program, Variant variant, const DriverOptions &options, int script, const std::string &name,
-         std::ostream &out, const DescriptorOutput &output)
+// The frames' folder and the movie's file, made before the script runs, so that a place that cannot take them is
+// said at once rather than after the whole run, and the progress line with them; false after saying why not.
+bool openTickOutputs(RunOutputs &run, const DriverOptions &options, int script, ReplaySession &session)
 {
-    TickOutputs outputs;
-    // What was dumped before a fault stays printed; when even that cannot be written, the reason is said too.
-    const auto flushed = [&] {
-        outputs.beforeMessage();
-        out.flush();
-        if (!out)
-            std::cerr << program << ": cannot write the dumps to standard output: "
-                      << standardOutputFault(output.error()) << '\n';
-        return static_cast<bool>(out);
-    };
-    ReplaySession session(variant, out);
-    // A PNG written over the script would take the place of lines not yet run, and one written over the standard
-    // streams would end up among the dumps or the messages.
-    session.keepFileOn(script, "the script being read");
-    session.keepFileOn(STDOUT_FILENO, "standard output, where the dumps go");
-    session.keepFileOn(STDERR_FILENO, "standard error, where the messages go");
-    // The frames' folder and the movie's file are made before the script runs, so that a place that cannot take
-    // them is said at once rather than after the whole run.
+    TickOutputs &ticks = run.ticks;
     try {
         if (options.frames) {
-            outputs.frames = std::make_unique<FrameFiles>(*options.frames, session.keptFiles());
-            session.addTickViews(*outputs.frames);
+            ticks.frames = std::make_unique<FrameFiles>(*options.frames, session.keptFiles());
+            session.addTickViews(*ticks.frames);
         }
         if (options.movie) {
-            outputs.movie = std::make_unique<MovieFile>(*options.movie, *movieFormatOf(*options.movie), session.keptFiles());
-            session.addTickViews(*outputs.movie);
+            ticks.movie = std::make_unique<MovieFile>(*options.movie, *movieFormatOf(*options.movie), session.keptFiles());
+            session.addTickViews(*ticks.movie);
         }
     } catch (const ViewOutputError &error) {
-        std::cerr << program << ": " << error.what() << '\n';
-        return 1;
+        std::cerr << run.program << ": " << error.what() << '\n';
+        return false;
     }
-    if (outputs.frames || outputs.movie) {
+    if (ticks.frames || ticks.movie) {
         const bool terminal = ::isatty(STDERR_FILENO) == 1;
-        outputs.progress = std::make_unique<ProgressLine>(program, terminal ? countTicks(script) : std::nullopt,
-                                                          STDERR_FILENO);
-        session.addTickViews(*outputs.progress);
+        ticks.progress = std::make_unique<ProgressLine>(run.program, terminal ? countTicks(script) : std::nullopt,
+                                                        STDERR_FILENO);
+        session.addTickViews(*ticks.progress);
     }
-    // Whatever the outcome, the frames' folder holds this run's frames alone.
-    struct EarlierFramesRemoved {
-        const TickOutputs &outputs;
-        ~EarlierFramesRemoved()
-        {
-            if (outputs.frames)
-                outputs.frames->removeEarlierRunsFrames();
-        }
-    } earlierFramesRemoved{outputs};
+    return true;
+}
 
+// Runs one line of the script; false after saying what stopped the run.
+bool execute(RunOutputs &run, ReplaySession &session, const std::string &line, long lineNumber)
+{
+    try {
+        session.execute(line);
+        return true;
+    } catch (const OutputError &) {
+        run.flushed();
+    } catch (const ViewOutputError &error) {
+        run.failed(error.what());
+    } catch (const std::bad_alloc &) {
+        run.flushed();
+        std::cerr << "line " << lineNumber << ": out of memory\n";
+    } catch (const std::exception &error) {
+        run.flushed();
+        std::cerr << "line " << lineNumber << ": " << error.what() << '\n';
+    }
+    return false;
+}
+
+// Runs every line of the script; false after saying what stopped the run.
+bool executeLines(RunOutputs &run, ReplaySession &session, int script, const std::string &name)
+{
     ScriptReader reader(script, ReplaySession::kLongestLine);
     std::string line;
     long lineNumber = 0;
     for (;;) {
         try {
             if (!reader.next(line))
-                break;
+                return true;
         } catch (const ScriptReadError &error) {
-            flushed();
-            std::cerr << program << ": cannot read " << name;
+            run.flushed();
+            std::cerr << run.program << ": cannot read " << name;
             if (lineNumber > 0)
                 std::cerr << " after line " << lineNumber;
             std::cerr << ": " << error.what() << '\n';
-            return 1;
+            return false;
         }
         ++lineNumber;
-        try {
-            session.execute(line);
-        } catch (const OutputError &) {
-            flushed();
-            return 1;
-        } catch (const ViewOutputError &error) {
-            flushed();
-            std::cerr << program << ": " << error.what() << '\n';
-            return 1;
-        } catch (const std::bad_alloc &) {
-            flushed();
-            std::cerr << "line " << lineNumber << ": out of memory\n";
-            return 1;
-        } catch (const std::exception &error) {
-            flushed();
-            std::cerr << "line " << lineNumber << ": " << error.what() << '\n';
-            return 1;
-        }
+        if (!execute(run, session, line, lineNumber))
+            return false;
     }
-    if (outputs.frames || outputs.movie) {
-        try {
-            if (outputs.frames)
-                outputs.frames->finish();
-            if (outputs.movie)
-                outputs.movie->finish();
-        } catch (const ViewOutputError &error) {
-            flushed();
-            std::cerr << program << ": " << error.what() << '\n';
-            return 1;
-        }
+}
+
+// The frames and the movie completed; false after saying why they could not be.
+bool finishTickOutputs(RunOutputs &run)
+{
+    try {
+        if (run.ticks.frames)
+            run.ticks.frames->finish();
+        if (run.ticks.movie)
+            run.ticks.movie->finish();
+        return true;
+    } catch (const ViewOutputError &error) {
+        run.failed(error.what());
+        return false;
     }
-    return flushed() ? 0 : 1;
+}
+
+// Plays every line of the script; returns the exit status after saying what went wrong, if anything did.
+int play(const char *program, Variant variant, const DriverOptions &options, int script, const std::string &name,
+         std::ostream &out, const DescriptorOutput &output)
+{
+    // Made before the session, which hands each tick's view to them, and so outliving it.
+    RunOutputs run{program, out, output, {}};
+    ReplaySession session(variant, out);
+    // A PNG written over the script would take the place of lines not yet run, and one written over the standard
+    // streams would end up among the dumps or the messages.
+    session.keepFileOn(script, "the script being read");
+    session.keepFileOn(STDOUT_FILENO, "standard output, where the dumps go");
+    session.keepFileOn(STDERR_FILENO, "standard error, where the messages go");
+    if (!openTickOutputs(run, options, script, session))
+        return 1;
+    // Whatever the outcome, the frames' folder holds this run's frames alone.
+    struct EarlierFramesRemoved {
+        const TickOutputs &ticks;
+        ~EarlierFramesRemoved()
+        {
+            if (ticks.frames)
+                ticks.frames->removeEarlierRunsFrames();
+        }
+    } earlierFramesRemoved{run.ticks};
+    if (!executeLines(run, session, script, name) || !finishTickOutputs(run))
+        return 1;
+    return run.flushed() ? 0 : 1;
 }
 
 // Takes the value of option at arguments[i], given after it or after "=" in the same word; false with a fault

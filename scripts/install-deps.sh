@@ -9,8 +9,8 @@
 #             managers (openbox, icewm, xfwm4, fluxbox, metacity) and Wayland compositors (weston, mutter,
 #             kwin_wayland, with Xwayland) to run the programs on, a session bus, the validators of
 #             menu entries and software-centre descriptions, the Debian package tools and lintian, man, the
-#             linter that the suite runs over the project's shell scripts (shellcheck), and the readers of the
-#             movies written (ffprobe, webpmux)
+#             linter that the suite runs over the project's shell scripts (shellcheck), clang-tidy, which holds
+#             the programs' functions to 60 lines, and the readers of the movies written (ffprobe, webpmux)
 #   sanitize  clang and its sanitizer runtime
 #   fuzz      clang and its libFuzzer runtime
 #   profile   linux-perf and stress-ng, for the timed runs of lagoon (stress-ng keeps the other cores busy)
@@ -118,7 +118,7 @@ add_layer() {
     # session bus of its own.
     packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev openbox weston desktop-file-utils appstream
       python3-pyatspi at-spi2-core dbus-daemon
-      dpkg-dev lintian man-db shellcheck ffmpeg webp)
+      dpkg-dev lintian man-db shellcheck clang-tidy ffmpeg webp)
     # The other desktops the window is tested on: X11 window managers, and GNOME's and KDE's compositors with
     # the X server they run for X11 programs; xfwm4 reads its settings over a session bus of its own.
     packages+=(icewm xfwm4 fluxbox metacity mutter kwin-wayland xwayland)
