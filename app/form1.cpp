@@ -495,7 +495,7 @@ void Form1::openPictureFile(const std::string &path, PictureFit fit)
 
 void Form1::connectPictureOpening()
 {
-    m_opening = new PictureOpening(this);
+    m_opening = new PictureOpening(PictureOpening::kDecodeLimit, this);
     connect(m_opening, &PictureOpening::opened, this, [this](const PictureSurface &picture) {
         guarded("opening a picture", [&] {
             m_model.openPicture(picture);

@@ -27,9 +27,18 @@ namespace {
 // How long the end of the program waits for a decode still running, in milliseconds.
 constexpr unsigned long kEndWaitMs = 2000;
 
+// A time as a message gives it: whole seconds as such ("60 s"), any other in milliseconds.
+std::string durationText(std::chrono::milliseconds time)
+{
+    if (time.count() % 1000 == 0)
+        return std::to_string(time.count() / 1000) + " s";
+    return std::to_string(time.count()) + " ms";
+}
+
 } // namespace
 
-PictureOpening::PictureOpening(QObject *parent) : QObject(parent), m_shared(std::make_shared<Shared>())
+PictureOpening::PictureOpening(std::chrono::milliseconds decodeLimit, QObject *parent)
+    : QObject(parent), m_decodeLimit(decodeLimit), m_shared(std::make_shared<Shared>())
 {
     m_shared->receiver = this;
 }
@@ -81,7 +90,7 @@ void PictureOpening::open(const std::string &path, Decode decode)
     });
     m_threads.append(thread);
     thread->start();
-    QTimer::singleShot(kDecodeLimitSeconds * 1000, this, [this, generation, path] { giveUp(generation, path); });
+    QTimer::singleShot(m_decodeLimit, this, [this, generation, path] { giveUp(generation, path); });
 }
 
 void PictureOpening::finish(unsigned generation, const std::shared_ptr<Outcome> &outcome)
@@ -101,8 +110,7 @@ void PictureOpening::giveUp(unsigned generation, const std::string &path)
         return;
     m_decoding = false;
     emit refused(QString::fromStdString(
-        PictureError(path, "it took longer than " + std::to_string(kDecodeLimitSeconds) + " s to decode, and was given up")
-            .what()));
+        PictureError(path, "it took longer than " + durationText(m_decodeLimit) + " to decode, and was given up").what()));
 }
 
 } // namespace waves

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,16 +17,16 @@ namespace waves {
 
 /// Pictures opened while the window runs, each decoded on a thread of its own so that the water, the pointer and
 /// the controls go on meanwhile: the picture shown stays until the new one is ready, a second open while one is
-/// decoding replaces it, and a decode still running after kDecodeLimitSeconds is given up.
+/// decoding replaces it, and a decode still running after the decode limit is given up.
 class PictureOpening : public QObject {
     Q_OBJECT
 
 public:
-    /// Seconds a decode may take in the window before it is given up. The largest pictures the programs take (a
+    /// How long a decode may take in the window before it is given up. The largest pictures the programs take (a
     /// 150-megapixel JPEG decoded reduced, a 64-megapixel PNG) decode in a few seconds on a slow core; a minute
     /// leaves room for a machine ten times slower, and a file made to hold the decoder up is refused before it
     /// gets that far.
-    static constexpr int kDecodeLimitSeconds = 60;
+    static constexpr std::chrono::milliseconds kDecodeLimit = std::chrono::seconds(60);
     /// Bytes of stack of each decoding thread, whatever `ulimit -s` says: the decoders' deepest calls take a few
     /// hundred KiB.
     static constexpr unsigned kDecodeStackBytes = 4u << 20;
@@ -34,7 +35,8 @@ public:
     /// decoding threads and so must touch nothing of the window.
     using Decode = std::function<PictureSurface(const std::string &path)>;
 
-    explicit PictureOpening(QObject *parent = nullptr);
+    /// Gives up each decode still running decodeLimit after it was asked for.
+    explicit PictureOpening(std::chrono::milliseconds decodeLimit = kDecodeLimit, QObject *parent = nullptr);
     /// Gives up every decode still running; waits a moment for each, and leaves to the process's end one that
     /// takes longer.
     ~PictureOpening() override;
@@ -59,6 +61,7 @@ private:
     void finish(unsigned generation, const std::shared_ptr<Outcome> &outcome);
     void giveUp(unsigned generation, const std::string &path);
 
+    std::chrono::milliseconds m_decodeLimit;
     std::shared_ptr<Shared> m_shared;
     QList<QPointer<QThread>> m_threads;
     unsigned m_generation = 0;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -37,6 +38,7 @@ public:
         m_threads.push_back(QThread::currentThread());
         m_changed.notify_all();
         m_changed.wait(lock, [&] { return m_released; });
+        ++m_finished;
         if (path == "bad")
             throw PictureError(path, "it is bad");
         PictureSurface surface;
@@ -54,6 +56,11 @@ public:
         const std::lock_guard lock(m_guard);
         return m_started;
     }
+    int finished()
+    {
+        const std::lock_guard lock(m_guard);
+        return m_finished;
+    }
     std::vector<QThread *> threads()
     {
         const std::lock_guard lock(m_guard);
@@ -65,6 +72,7 @@ private:
     std::condition_variable m_changed;
     bool m_released = false;
     int m_started = 0;
+    int m_finished = 0;
     std::vector<QThread *> m_threads;
 };
 
@@ -127,6 +135,43 @@ TEST(PictureOpening, ARefusalComesWithItsMessage)
     EXPECT_EQ(said, QStringLiteral("cannot load picture \"bad\": it is bad"));
     EXPECT_FALSE(opened);
     EXPECT_FALSE(opening.decoding());
+}
+
+// A decode still running at the limit is given up: the window is told so, once, and the picture in use stays, even
+// when the decode ends after all with a picture; the next picture asked for shows as any other. The limit is long
+// enough for a decode that is let go at once to end within it on a loaded machine.
+TEST(PictureOpening, ADecodeStillRunningAtTheLimitIsGivenUpAndThePictureInUseStays)
+{
+    application();
+    HeldDecodes slow;
+    PictureOpening opening(std::chrono::milliseconds(300));
+    // Let go however the test ends, before the opening waits for its threads.
+    const struct Released {
+        HeldDecodes &decodes;
+        ~Released() { decodes.release(); }
+    } released{slow};
+    std::int32_t inUse = 1;
+    std::vector<QString> said;
+    QObject::connect(&opening, &PictureOpening::opened, [&](const PictureSurface &picture) { inUse = picture.colourAt(0, 0); });
+    QObject::connect(&opening, &PictureOpening::refused, [&](const QString &message) { said.push_back(message); });
+    opening.open("slow", [&](const std::string &path) { return slow.decode(path); });
+    ASSERT_TRUE(runUntil([&] { return !said.empty(); }));
+    EXPECT_EQ(said, std::vector<QString>{QStringLiteral(
+                        "cannot load picture \"slow\": it took longer than 300 ms to decode, and was given up")});
+    EXPECT_FALSE(opening.decoding());
+
+    slow.release();
+    ASSERT_TRUE(runUntil([&] { return slow.finished() == 1; }));
+    runUntil([] { return false; }, 200); // the late picture's arrival, which must change nothing
+    EXPECT_EQ(inUse, 1) << "the picture given up was shown when its decode ended";
+    EXPECT_EQ(said.size(), 1u);
+
+    HeldDecodes quick;
+    quick.release();
+    opening.open("next!", [&](const std::string &path) { return quick.decode(path); });
+    ASSERT_TRUE(runUntil([&] { return !opening.decoding(); }));
+    EXPECT_EQ(inUse, 5) << "the picture asked for after a give-up did not show";
+    EXPECT_EQ(said.size(), 1u);
 }
 
 } // namespace
