@@ -193,6 +193,18 @@ int play(const char *program, Variant variant, const DriverOptions &options, int
     return run.flushed() ? 0 : 1;
 }
 
+// --help's answer on standard output; 1 after saying why it could not be written.
+int writeHelp(const char *program, Variant variant)
+{
+    DescriptorOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    out << driverHelp(variant) << std::flush;
+    if (out)
+        return 0;
+    std::cerr << program << ": cannot write the help to standard output: " << standardOutputFault(output.error()) << '\n';
+    return 1;
+}
+
 // Takes the value of option at arguments[i], given after it or after "=" in the same word; false with a fault
 // when it is missing or the option was given before.
 bool takeValue(const std::vector<std::string_view> &arguments, std::size_t &i, std::string_view option,
@@ -230,6 +242,10 @@ std::optional<DriverOptions> parseDriverOptions(const std::vector<std::string_vi
             optionsEnded = true;
             continue;
         }
+        if (option && (word == "-h" || word == "--help")) {
+            options.help = true;
+            return options;
+        }
         if (option) {
             bool taken = false;
             for (std::string_view name : {std::string_view("--frames"), std::string_view("--movie")}) {
@@ -240,7 +256,7 @@ std::optional<DriverOptions> parseDriverOptions(const std::vector<std::string_vi
                 }
             }
             if (!taken) {
-                fault = "unknown option " + quotedWord(word) + "; the options are --frames DIR and --movie FILE";
+                fault = "unknown option " + quotedWord(word) + "; the options are --frames DIR, --movie FILE and --help";
                 return std::nullopt;
             }
             continue;
@@ -264,6 +280,28 @@ std::string driverUsage(std::string_view program)
     return "usage: " + std::string(program) + " [--frames DIR] [--movie FILE.mp4|.webm|.gif|.webp] [SCRIPT]\n";
 }
 
+std::string driverHelp(Variant variant)
+{
+    const std::string window(variantName(variant));
+    const std::string name = window + "-replay";
+    return "Usage: " + name + " [--frames DIR] [--movie FILE.mp4|.webm|.gif|.webp] [SCRIPT]\n" +
+           "Plays SCRIPT, or the script on standard input, against the water and the view of " + window + ", without a\n"
+           "window, and prints the dumps it asks for on standard output. A session that " + window + " recorded\n"
+           "(--record FILE, Ctrl+Shift+S) is such a script: replayed, it ends with the window's view as it was.\n"
+           "\n"
+           "Options:\n"
+           "      --frames DIR  also write the view after every tick as DIR/frame-000001.png, frame-000002.png, ...\n"
+           "      --movie FILE  also make a movie of the ticks at 20 frames a second, as FILE ends: .mp4 (H.264),\n"
+           "                    .webm (VP9), .gif or .webp\n"
+           "  -h, --help        print this help and exit\n"
+           "\n"
+           "A script holds one command a line: start, press X Y, move X Y, release, tick, rain on, open PICTURE,\n"
+           "dump png FILE and the others. Exit status 0, 1 when a line or a write fails (\"line N: ...\" says\n"
+           "which), 2 for a usage error.\n"
+           "\n"
+           "Every command, the dumps and the options: the manual page (man 1 " + name + ").\n";
+}
+
 int runReplay(Variant variant, int argc, char **argv)
 {
     reserveClosedStandardDescriptors();
@@ -284,6 +322,8 @@ int runReplay(Variant variant, int argc, char **argv)
         std::cerr << program << ": " << fault << '\n' << driverUsage(program);
         return 2;
     }
+    if (options->help)
+        return writeHelp(program, variant);
     std::string name;
     const int script = openScript(program, options->script, name);
     if (script < 0)

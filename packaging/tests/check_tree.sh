@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks an installation: exactly the expected files, the sample picture as built, and for each program a
+# Checks an installation: exactly the expected files and links, the sample picture as built, and for each program a
 # menu entry that starts it in the sample picture's folder, a manual page that man shows without a warning
-# and that names the installation's folders, its icon and its software-centre description.
+# and that names the installation's folders, its icon and its software-centre description; the replay drivers and
+# their one manual page, under both their names.
 #   check_tree.sh ROOT PREFIX SAMPLE ID-PREFIX ICON-SIZES MOVIE-ENCODER
 # ICON-SIZES lists the sizes of the icon bitmaps, one word: 16,22,...
 # The files are under ROOT/PREFIX; the menu entries name them under PREFIX, as on the machine they serve.
@@ -30,7 +31,10 @@ expected="$(mktemp)"
 trap 'rm -f "$expected"' EXIT
 {
   echo bin/lagoon
+  echo bin/lagoon-replay
   echo bin/shallows
+  echo bin/shallows-replay
+  echo share/man/man1/lagoon-replay.1.gz
   echo "$movie_encoder"
   echo share/doc/waves/CHANGELOG.md
   echo share/doc/waves/README.md
@@ -49,6 +53,8 @@ trap 'rm -f "$expected"' EXIT
 } | LC_ALL=C sort >"$expected"
 diff -u "$expected" <(cd "$tree" && find . -type f -printf '%P\n' | LC_ALL=C sort) ||
   fail "the files under $tree are not the expected ones (- missing, + unexpected)"
+[ "$(cd "$tree" && find . -type l -printf '%P -> %l\n')" = "share/man/man1/shallows-replay.1.gz -> lagoon-replay.1.gz" ] ||
+  fail "the links under $tree are not shallows-replay's manual page alone: $(cd "$tree" && find . -type l -printf '%P -> %l ')"
 
 cmp -s "$sample" "$tree/share/waves/tmp400.bmp" || fail "share/waves/tmp400.bmp is not the built sample picture"
 
@@ -73,7 +79,7 @@ for program in lagoon shallows; do
     text="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)"
     for expected in "$program - " "$prefix/share/waves/tmp400.bmp" "$prefix/share/doc/waves/README.md" \
       --help --version --zoom --fit --record F11 "Waves (paused)" LP_NUM_THREADS QT_QPA_PLATFORM "EXIT STATUS" \
-      "Wall Toggle" "Ctrl+O" "JPEG" "Ctrl+S" "Ctrl+M" "KEEPING A SESSION"; do
+      "Wall Toggle" "Ctrl+O" "JPEG" "Ctrl+S" "Ctrl+M" "KEEPING A SESSION" "$program-replay(1)"; do
       [[ "$text" == *"$expected"* ]] || fail "$program.6 does not say \"$expected\""
     done
   fi
@@ -90,6 +96,20 @@ for program in lagoon shallows; do
   # Every way to open a picture.
   for way in "$program photo.jpg" "Open with" "dropped on the window" "Ctrl+O" "WebP"; do
     grep -qF "$way" "$metainfo" || fail "$id.metainfo.xml does not say \"$way\""
+  done
+done
+
+# Man reads one page for the two drivers under either name, without a warning.
+for driver in lagoon-replay shallows-replay; do
+  [ -x "$tree/bin/$driver" ] || fail "bin/$driver is not executable"
+  page="$tree/share/man/man1/$driver.1.gz"
+  [ -e "$page" ] || continue
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "$driver.1: man warns: $warnings"
+  text="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)"
+  for expected in "lagoon-replay, shallows-replay - " "$prefix/share/doc/waves/README.md" "$prefix/$movie_encoder" \
+    "$prefix/share/waves/tmp400.bmp" --frames --movie --help "dump png" "rain rate" "EXIT STATUS" "Ctrl+Shift+S"; do
+    [[ "$text" == *"$expected"* ]] || fail "$driver.1 does not say \"$expected\""
   done
 done
 

@@ -12,10 +12,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Read whole before matching, so that lintian is never cut off mid-write. Its status is 1 when it found
+# The informational tags are shown too (--display-info), which the hardening checks need. Read whole before matching,
+# so that lintian is never cut off mid-write. Its status is 1 when it found
 # errors, which the tags below report, and 2 when it could not check the package.
 status=0
-report="$(lintian --info --tag-display-limit 0 "$deb" 2>&1)" || status=$?
+report="$(lintian --info --display-info --tag-display-limit 0 "$deb" 2>&1)" || status=$?
 [ "$status" -le 1 ] || fail "lintian could not check the package (status $status)"
 echo "$report"
 refused="$(grep -E '^(E|W): |^I: [^ ]+ hardening-' <<<"$report" || true)"

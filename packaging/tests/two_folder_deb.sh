@@ -4,7 +4,8 @@
 # reaches the package.
 #   two_folder_deb.sh SOURCE-DIR FIRST-DEB SCRATCH-DIR JOBS CMAKE-ARGUMENT...
 # The CMake arguments are the first build's settings that reach the programs (compiler, flags, build type,
-# hardening, maintainer); the second build leaves the tests and benchmarks out, which the package does not hold.
+# hardening, maintainer); the second build leaves the tests and benchmarks out, which the package does not hold, and
+# builds what it holds: the programs, their drivers and the change log.
 set -euo pipefail
 source_dir="$1"
 first="$2"
@@ -20,7 +21,7 @@ cmake -S "$source_dir" -B "$second" -G Ninja "$@" -DWAVES_BUILD_TESTS=OFF -DWAVE
   cat "$scratch/configure.log" >&2
   exit 1
 }
-cmake --build "$second" -j "$jobs" --target lagoon shallows debian_changelog >"$scratch/build.log" 2>&1 || {
+cmake --build "$second" -j "$jobs" --target lagoon shallows lagoon-replay shallows-replay debian_changelog >"$scratch/build.log" 2>&1 || {
   tail -n 40 "$scratch/build.log" >&2
   exit 1
 }

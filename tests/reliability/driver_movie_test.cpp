@@ -188,7 +188,7 @@ TEST(DriverMovie, RefusalsComeBeforeTheScriptRuns)
         {"movie without its file", {"--movie"}, 2, "lagoon-replay: --movie needs the file to write the movie into" + usage},
         {"frames twice", {"--frames", "a", "--frames=b", missing}, 2, "lagoon-replay: --frames is given twice" + usage},
         {"unknown option", {"--film", "x.mp4", missing}, 2,
-         "lagoon-replay: unknown option \"--film\"; the options are --frames DIR and --movie FILE" + usage},
+         "lagoon-replay: unknown option \"--film\"; the options are --frames DIR, --movie FILE and --help" + usage},
         {"two scripts", {missing, missing}, 2,
          "lagoon-replay: plays one script, and \"" + missing + "\" is a second; name one" + usage},
         {"folder missing", {"--movie", folder.file("gone/session.mp4"), folder.script()}, 1,
