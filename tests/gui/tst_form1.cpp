@@ -16,6 +16,7 @@
 #include "picture/picture_loader.h"
 #include "sim/random_source.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/counting_random_source.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -120,17 +121,6 @@ private:
     // A message handler is a plain function: what it works with is static.
     static inline QtMessageHandler s_previous = nullptr;
     static inline QStringList s_messages;
-};
-
-/// Rain positions in the middle of the view, counted.
-class CountingRandomSource final : public RandomSource {
-public:
-    float next() override
-    {
-        ++draws;
-        return 0.5f;
-    }
-    int draws = 0;
 };
 
 bool meshIsFlat(const Form1Model &model)

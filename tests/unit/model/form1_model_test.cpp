@@ -2,6 +2,7 @@
 #include "render/frame_recorder.h"
 #include "sim/numeric.h"
 #include "tests/support/counting_frame_sink.h"
+#include "tests/support/counting_random_source.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ private:
     std::deque<std::uint32_t> m_readings;
 };
 
-class CountingRandom final : public RandomSource {
-public:
-    float next() override
-    {
-        ++draws;
-        return 0.5f;
-    }
-    int draws = 0;
-};
-
 class NoGraphs final : public GraphPixelSink {
 public:
     void clearGraphs() override { ++clears; }
@@ -55,7 +46,7 @@ void startUp(Form1Model &model)
 class Form1ModelTest : public ::testing::TestWithParam<Variant> {
 protected:
     void startUp() { waves::startUp(model); }
-    CountingRandom random;
+    CountingRandomSource random;
     Form1Model model{GetParam(), random};
     FrameRecorder frame;
     NoGraphs graphs;
@@ -211,7 +202,7 @@ TEST_P(Form1ModelTest, RainRateSetsTheDropsOfEachFall)
 // A frame whose conversion fails is still ended on screen before the error goes on; no step follows it.
 TEST(FailingTick, TheFrameIsEndedBeforeTheErrorGoesOn)
 {
-    CountingRandom random;
+    CountingRandomSource random;
     Form1Model model{Variant::Lagoon, random};
     waves::startUp(model);
     // A distortion of 0 makes the refraction rule divide by zero, which no conversion survives.
