@@ -134,7 +134,7 @@ QRect GlPointCanvas::endFrame()
         m_context->makeCurrent(m_surface.get());
         m_grid->bind();
     }
-    // Every point drawn changed its pixel; reading the band back waits for the drawing to finish.
+    // Every point drawn, in this frame or ahead, changed its pixel; reading the band back waits for the drawing.
     readGridRows(*m_gl, m_image, m_changed.top(), m_changed.height());
     return m_changed;
 }

@@ -52,7 +52,9 @@ tests/gui/with_xvfb.sh -- taskset -c "$gl_cpus" "$bench_dir/gl_bench" --heap=gli
   # The window's timer starts a tick every 50 ms: a tick must fit in that. What of it is the window's own: the tick
   # less the bare submission and read-back of as many points, measured side by side in the same run; the processor
   # time of the window's thread is the steady figure, the wall time beside it moves with the machine's load.
-  awk '$1 == "BM_WorstCaseTickInWindow_median" {
+  # The worst tick times itself by hand: Google Benchmark names its aggregates BM_..._tick/manual_time_median.
+  awk '{ name = $1; sub("/manual_time", "", name) }
+       name == "BM_WorstCaseTickInWindow_median" {
          for (i = 1; i <= NF; ++i) { split($i, kv, "="); value[kv[1]] = kv[2] }
          printf "window tick, worst case: %s ms median, budget 50 ms a tick (%.0f%% of it)\n", $2, 100 * $2 / 50
          printf "window tick, worst case, own work: %s ms of its thread'"'"'s processor time (%s ms of wall time; bare submission and read-back %s ms)\n", value["own_cpu_ms"], value["own_ms"], value["bare_ms"]
@@ -64,8 +66,9 @@ tests/gui/with_xvfb.sh -- taskset -c "$gl_cpus" "$bench_dir/gl_bench" --heap=gli
 most_faults=25
 heap_verdict="$(awk -v most="$most_faults" '
   function faults(line,   i, kv) { for (i = 1; i <= split(line, f, " "); ++i) if (split(f[i], kv, "=") == 2 && kv[1] == "faults") return kv[2] + 0 }
-  $1 == "BM_WorstCaseTickInWindow_median" { kept = faults($0); seen++ }
-  $1 == "BM_WorstCaseTickInWindow_glibc_heap_median" { own = faults($0); seen++ }
+  { name = $1; sub("/manual_time", "", name) }
+  name == "BM_WorstCaseTickInWindow_median" { kept = faults($0); seen++ }
+  name == "BM_WorstCaseTickInWindow_glibc_heap_median" { own = faults($0); seen++ }
   END {
     if (seen < 2) { print "heap top: not measured (the worst tick filtered out or skipped)"; exit 0 }
     printf "heap top kept: %.1f page faults a busy tick, against %.1f with the C library'"'"'s own settings\n", kept, own
