@@ -8,6 +8,7 @@
 #include "app/error_report.h"
 #include "app/form1.h"
 #include "app/graph_box.h"
+#include "app/keeping.h"
 #include "app/key_help.h"
 #include "app/picture1_view.h"
 #include "app/program.h"
@@ -18,7 +19,10 @@
 #include "tests/gui/window_fixture.h"
 #include "tests/support/counting_random_source.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -33,9 +37,13 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(waves::Variant)
@@ -122,6 +130,29 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
     static inline QStringList s_messages;
 };
+
+/// Answers the next save dialog with path, as a user typing it in and pressing Save would. The flag it gives says
+/// whether a save dialog was there to answer.
+std::shared_ptr<bool> answerSaveDialogWith(const QString &path)
+{
+    auto answered = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [path, answered] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->selectFile(path);
+        // Save, as the dialog's own button presses it: QFileDialog keeps its accept() protected.
+        static_cast<QDialog *>(dialog)->accept();
+        *answered = true;
+    });
+    return answered;
+}
+
+/// The names in folder.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
 
 bool meshIsFlat(const Form1Model &model)
 {
@@ -530,6 +561,78 @@ private slots:
             form->tick();
             QCOMPARE(random.draws - before, 2 * step.rate);
         }
+    }
+
+    // "Save movie" plays the recording so far into the file chosen, on a thread of its own with the water going
+    // on; cancelled from its progress dialog, it stops and leaves nothing, not even a temporary.
+    void saveMovieMakesTheMovieAndCancelledLeavesNothing()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        // The proposed name lies in the Videos folder, made if missing: the user's own must not be touched.
+        const QByteArray userHome = qgetenv("HOME");
+        const std::optional<QByteArray> userConfig =
+            qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        const auto restoreHome = qScopeGuard([&] {
+            qputenv("HOME", userHome);
+            if (userConfig)
+                qputenv("XDG_CONFIG_HOME", *userConfig);
+        });
+        auto form = loadedForm(Variant::Lagoon);
+        QVERIFY(form);
+        auto *keeping = form->findChild<Keeping *>();
+        QVERIFY(keeping);
+        const QString movies = home.filePath(QStringLiteral("movies"));
+        QVERIFY(QDir().mkpath(movies));
+        const auto makeMovie = [&](const QString &name) {
+            const std::shared_ptr<bool> answered = answerSaveDialogWith(QDir(movies).filePath(name));
+            keeping->saveMovie();
+            return *answered;
+        };
+        const auto shownProgress = [&] {
+            for (QProgressDialog *progress : form->findChildren<QProgressDialog *>())
+                if (progress->isVisible())
+                    return progress;
+            return static_cast<QProgressDialog *>(nullptr);
+        };
+
+        // A failure is told in a box that waits for the user: close it at once, and keep what it said.
+        QStringList told;
+        QTimer closeBoxes;
+        connect(&closeBoxes, &QTimer::timeout, [&told] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told << box->text();
+                box->close();
+            }
+        });
+        closeBoxes.start(50);
+
+        for (int tick = 0; tick < 20; ++tick)
+            form->tick();
+        QVERIFY(makeMovie(QStringLiteral("short.gif")));
+        QVERIFY(keeping->makingMovie());
+        QVERIFY(shownProgress());
+        QTRY_VERIFY_WITH_TIMEOUT(!keeping->makingMovie(), 60000);
+        QCOMPARE(told, QStringList{});
+        QCOMPARE(namesIn(movies).join(QLatin1Char(' ')), QStringLiteral("short.gif"));
+        QVERIFY(QFileInfo(QDir(movies).filePath(QStringLiteral("short.gif"))).size() > 1000);
+
+        // Long enough that the movie is still being made when Cancel is pressed, even on a fast machine.
+        for (int tick = 0; tick < 600; ++tick)
+            form->tick();
+        QVERIFY(makeMovie(QStringLiteral("long.mp4")));
+        QVERIFY(keeping->makingMovie());
+        QProgressDialog *progress = shownProgress();
+        QVERIFY(progress);
+        auto *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!keeping->makingMovie(), 60000);
+        QCOMPARE(told, QStringList{});
+        QCOMPARE(namesIn(movies).join(QLatin1Char(' ')), QStringLiteral("short.gif"));
     }
 
     // F1 lists every key the window answers, spelt as the toolkit spells it.
