@@ -128,10 +128,14 @@ void Keeping::saveMovie()
     m_progress->setMinimumDuration(0);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
-    connect(m_progress, &QProgressDialog::canceled, this, [this] {
+    // The Cancel button cancels, and so do Escape and closing the dialog, which would otherwise only hide it while
+    // the movie went on.
+    const auto cancelMovie = [this] {
         if (m_movie)
             m_movie->cancel();
-    });
+    };
+    connect(m_progress, &QProgressDialog::canceled, this, cancelMovie);
+    connect(m_progress, &QDialog::rejected, this, cancelMovie);
     m_progress->show();
     m_follow = new QTimer(this);
     connect(m_follow, &QTimer::timeout, this, &Keeping::followMovie);

@@ -564,9 +564,18 @@ private slots:
     }
 
     // "Save movie" plays the recording so far into the file chosen, on a thread of its own with the water going
-    // on; cancelled from its progress dialog, it stops and leaves nothing, not even a temporary.
+    // on; cancelled from its progress dialog, by its button or by Escape, it stops and leaves nothing, not even a
+    // temporary.
+    void saveMovieMakesTheMovieAndCancelledLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+
     void saveMovieMakesTheMovieAndCancelledLeavesNothing()
     {
+        QFETCH(bool, byEscape);
         QTemporaryDir home;
         QVERIFY(home.isValid());
         // The proposed name lies in the Videos folder, made if missing: the user's own must not be touched.
@@ -629,7 +638,10 @@ private slots:
         auto *cancel = progress->findChild<QPushButton *>();
         QVERIFY(cancel);
         QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        if (byEscape)
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else
+            QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!keeping->makingMovie(), 60000);
         QCOMPARE(told, QStringList{});
         QCOMPARE(namesIn(movies).join(QLatin1Char(' ')), QStringLiteral("short.gif"));
