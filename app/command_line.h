@@ -20,7 +20,7 @@ struct CommandLine {
     std::string unknownOption;
     /// The picture to show, for Run: the word that is no option; none when the line names none.
     std::optional<std::string> picture;
-    /// --zoom N: every view pixel an N x N block of the toolkit's logical pixels, 1 (no option) to kGreatestZoom.
+    /// --zoom N: every view pixel an N x N block of the toolkit's logical pixels, 1 (no option), 2, 3 or 4.
     int zoom = 1;
     /// --fit: how a picture that is not 400 x 400 is laid on the view.
     PictureFit fit = PictureFit::Cover;
@@ -28,8 +28,6 @@ struct CommandLine {
     std::optional<std::string> record = std::nullopt;
 };
 
-/// The largest --zoom.
-inline constexpr int kGreatestZoom = 4;
 
 /// Reads the arguments after the program's path. Words that start with "-" are options (up to a lone "--");
 /// --help, --version or an unknown option decides at once, and --record, --zoom and --fit take a value, after "="

@@ -48,11 +48,6 @@ void tellProblem(QWidget *parent, const QString &text)
     box->show();
 }
 
-void reportRefusedPicture(QWidget *parent, const QString &text)
-{
-    reportProblem(parent, text);
-}
-
 void reportNoOpenGL()
 {
     writeToStandardError(QStringLiteral(

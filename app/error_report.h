@@ -28,11 +28,6 @@ void reportProblem(QWidget *parent, const QString &text);
 /// when dismissed.
 void tellProblem(QWidget *parent, const QString &text);
 
-/// Reports a picture that cannot be opened while the program runs: the text on standard error, after the
-/// application's name, and where windows can be seen in a warning box over parent, waited on until it is
-/// dismissed.
-void reportRefusedPicture(QWidget *parent, const QString &text);
-
 /// Reports that the view got no OpenGL context: a line on standard error saying what is needed, and where
 /// windows can be seen the "Error" box, waited on until it is dismissed.
 void reportNoOpenGL();

@@ -506,9 +506,9 @@ void Form1::connectPictureOpening()
         });
     });
     connect(m_opening, &PictureOpening::refused, this, [this](const QString &message) {
-        reportRefusedPicture(this, QStringLiteral("%1; the picture in use stays. Open a BMP, PNG, JPEG, GIF, WebP or TIFF "
-                                                  "picture, by dropping it on the window or with Ctrl+O")
-                                       .arg(message));
+        reportProblem(this, QStringLiteral("%1; the picture in use stays. Open a BMP, PNG, JPEG, GIF, WebP or TIFF "
+                                           "picture, by dropping it on the window or with Ctrl+O")
+                                .arg(message));
     });
 }
 

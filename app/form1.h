@@ -74,7 +74,6 @@ public:
     /// How a picture that is not 400 x 400 is laid on the view: by the pictures opened from now on, start-up's
     /// named one included; F toggles it.
     void setPictureFit(PictureFit fit) { m_fit = fit; }
-    PictureFit pictureFit() const { return m_fit; }
 
     /// P: pauses or resumes the water; the caption says "Waves (paused)" while it stands.
     void togglePause();

@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "app/form1.h"
+#include "app/program.h"
 #include "replay/view_png.h"
 #include "streams/whole_file.h"
 
@@ -30,7 +31,7 @@ QString Keeping::proposedFile(Variant variant, QStandardPaths::StandardLocation 
     QString folder = QStandardPaths::writableLocation(location);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
-    const QString name = QStringLiteral("%1-%2%3").arg(QString::fromLatin1(variantName(variant).data()),
+    const QString name = QStringLiteral("%1-%2%3").arg(applicationName(variant),
                                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")),
                                                         ending);
     return QDir(folder).filePath(name);
@@ -101,12 +102,13 @@ void Keeping::saveMovie()
         m_progress->raise();
         return;
     }
-    const std::string recording = m_form.recorder().text();
     const long ticks = m_form.recorder().ticks();
     if (ticks == 0) {
         reportProblem(&m_form, QStringLiteral("the session has no frame yet to make a movie of"));
         return;
     }
+    // The recording as it stood when asked, whatever the water does while the dialog is open.
+    const std::string recording = m_form.recorder().text();
     const QString path = chooseFile(QStringLiteral("Save movie"),
                                     proposedFile(m_variant, QStandardPaths::MoviesLocation, QStringLiteral(".mp4")),
                                     QStringLiteral("Movies (*.mp4 *.webm *.gif *.webp)"));
@@ -118,7 +120,6 @@ void Keeping::saveMovie()
                                    .arg(path, QString::fromLatin1(movieExtensions().data())));
         return;
     }
-    m_movieTicks = ticks;
     m_moviePath = path;
     m_movie = std::make_unique<MovieJob>(m_variant, recording, QFile::encodeName(path).toStdString(), *format);
     m_progress = new QProgressDialog(QStringLiteral("Making the movie %1").arg(QFileInfo(path).fileName()),

@@ -56,7 +56,6 @@ private:
     Form1 &m_form;
     Variant m_variant;
     std::unique_ptr<MovieJob> m_movie;
-    long m_movieTicks = 0;
     QString m_moviePath;
     QProgressDialog *m_progress = nullptr;
     QTimer *m_follow = nullptr;

@@ -52,8 +52,6 @@ public:
     const Mesh *shownWalls() const { return m_wallMesh; }
     /// Repaints the overlay where the walls have changed since it was last painted; nothing while it is hidden.
     void wallsMayHaveChanged();
-    /// The grid as drawn so far: see GlPointCanvas::image.
-    const QImage &grid() const { return m_canvas.image(); }
     /// Paints the grid with the wall overlay, if shown, in view pixels: what the view shows, for every widget that
     /// shows it.
     void paintView(QPainter &painter, const QRect &viewPixels) const;
