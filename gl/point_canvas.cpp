@@ -88,10 +88,15 @@ void GlPointCanvas::beginFrame()
     m_pointsOpen = false;
 }
 
-void GlPointCanvas::openPoints()
+void GlPointCanvas::bindGrid()
 {
     m_context->makeCurrent(m_surface.get());
     m_grid->bind();
+}
+
+void GlPointCanvas::openPoints()
+{
+    bindGrid();
     placePointsOnGridPixels(*m_gl);
     m_gl->glBegin(GL_POINTS);
     m_pointsOpen = true;
@@ -131,8 +136,7 @@ QRect GlPointCanvas::endFrame()
     } else if (m_changed.isEmpty()) {
         return {};
     } else {
-        m_context->makeCurrent(m_surface.get());
-        m_grid->bind();
+        bindGrid();
     }
     // Every point drawn, in this frame or ahead, changed its pixel; reading the band back waits for the drawing.
     readGridRows(*m_gl, m_image, m_changed.top(), m_changed.height());
@@ -157,8 +161,7 @@ void GlPointCanvas::releaseFrameMemory()
     const DrawnColour colour = drawnAt(0, 0);
     if (colour == kNoColour)
         return;
-    m_context->makeCurrent(m_surface.get());
-    m_grid->bind();
+    bindGrid();
     placePointsOnGridPixels(*m_gl);
     // The colour arguments as they were last drawn there, bit for bit: the pixel gets the value it has.
     const FramePoint point{std::bit_cast<float>(colour.red), std::bit_cast<float>(colour.green),

@@ -73,6 +73,8 @@ private:
     /// No point drawn yet: no colour argument has these bits, as they make a NaN.
     static constexpr DrawnColour kNoColour{~0u, ~0u, ~0u};
     static DrawnColour drawnColour(const FramePoint &point);
+    /// Makes the context current with the grid as the framebuffer drawn into.
+    void bindGrid();
     /// Opens the frame's glBegin(GL_POINTS) on the grid, once a frame, before its first point.
     void openPoints();
     DrawnColour &drawnAt(int x, int y) { return m_drawn[static_cast<std::size_t>(x) * kViewSide + y]; }

@@ -16,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 scripts/install-deps.sh build test
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs" >/dev/null
-cmake --build --preset release -j "$jobs" --target lagoon first_frame_floor tick_floor >/dev/null
+build_release_targets lagoon first_frame_floor tick_floor >/dev/null
 bench_dir=build/release/bench
 results_file="${WAVES_BENCH_RESULTS:-bench/results.md}"
 

@@ -114,10 +114,10 @@ add_layer() {
     ;;
   test)
     add_layer display
-    # python3-pyatspi, at-spi2-core and dbus-daemon: the accessibility test reads the window through AT-SPI on a
-    # session bus of its own.
+    # python3-pyatspi, at-spi2-core and a session bus (below): the accessibility test reads the window through
+    # AT-SPI on a session bus of its own.
     packages+=(libgtest-dev googletest libbenchmark-dev libx11-dev openbox weston desktop-file-utils appstream
-      python3-pyatspi at-spi2-core dbus-daemon
+      python3-pyatspi at-spi2-core
       dpkg-dev lintian man-db shellcheck clang-tidy ffmpeg webp)
     # The other desktops the window is tested on: X11 window managers, and GNOME's and KDE's compositors with
     # the X server they run for X11 programs; xfwm4 reads its settings over a session bus of its own.
