@@ -108,34 +108,35 @@ screenshot() {
   import -window root "${artefacts:?}/$1"
 }
 
-# Takes screenshots into the artefact folder under the name $2 until the view of the window at ($win_x, $win_y)
-# differs from the screenshot $1 of the folder, for up to 10 s: on a busy machine the next ticks may be late.
-wait_for_view_change() {
-  for _ in $(seq 1 30); do
-    sleep 0.3
-    screenshot "$2"
-    if "${check:?}" changed "$artefacts/$1" "$artefacts/$2" "${win_x:?}" "${win_y:?}" >/dev/null; then
-      "$check" changed "$artefacts/$1" "$artefacts/$2" "$win_x" "$win_y"
+# Takes screenshots into the artefact folder under the name $1, one every $3 s and up to $2 of them, until the
+# screenshot check run with the remaining arguments and the window's place ($win_x, $win_y) passes; the last run
+# of the check is shown.
+poll_view() {
+  local shot="$1" tries="$2" interval="$3"
+  shift 3
+  for _ in $(seq 1 "$tries"); do
+    sleep "$interval"
+    screenshot "$shot"
+    if "${check:?}" "$@" "${win_x:?}" "${win_y:?}" >/dev/null; then
+      "$check" "$@" "$win_x" "$win_y"
       return 0
     fi
   done
-  "$check" changed "$artefacts/$1" "$artefacts/$2" "$win_x" "$win_y"
+  "$check" "$@" "$win_x" "$win_y"
+  return 1
+}
+
+# Takes screenshots into the artefact folder under the name $2 until the view of the window at ($win_x, $win_y)
+# differs from the screenshot $1 of the folder, for up to 10 s: on a busy machine the next ticks may be late.
+wait_for_view_change() {
+  poll_view "$2" 30 0.3 changed "$artefacts/$1" "$artefacts/$2"
 }
 
 # Takes screenshots into the artefact folder under the name $2 until the view of the window at
 # ($win_x, $win_y) passes the check $1 against the picture $3, for up to 10 s: a busy machine may take a
 # while to reach the next tick.
 wait_for_view_check() {
-  for _ in $(seq 1 20); do
-    sleep 0.5
-    screenshot "$2"
-    if "${check:?}" "$1" "$artefacts/$2" "$3" "${win_x:?}" "${win_y:?}" >/dev/null; then
-      "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
-      return 0
-    fi
-  done
-  "$check" "$1" "$artefacts/$2" "$3" "$win_x" "$win_y"
-  return 1
+  poll_view "$2" 20 0.5 "$1" "$artefacts/$2" "$3"
 }
 
 # Prints the screen position, "X Y", of view pixel (x, y) of the window whose client area is at ($win_x, $win_y).
