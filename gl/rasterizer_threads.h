@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process/usable_cpus.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,10 +16,6 @@ inline constexpr unsigned kRasterizerThreads = 6;
 
 /// Threads that llvmpipe starts for each rasterizer thread: one that draws and one for compute work.
 inline constexpr unsigned kThreadsPerRasterizerThread = 2;
-
-/// The CPUs that this process may run on, those of its affinity mask (which `taskset` and cpusets narrow);
-/// 0 when the system does not say.
-unsigned usableCpus();
 
 /// Threads the toolkit and the driver start besides the rasterizer's on cpus usable CPUs: the event reader, the
 /// session-bus connection, the shader cache's writer and the painting pool, with room to spare.

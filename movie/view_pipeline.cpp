@@ -1,18 +1,8 @@
 #include "movie/view_pipeline.h"
 
 #include <algorithm>
-#include <sched.h>
 
 namespace waves {
-
-int usableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
 
 ViewPipeline::ViewPipeline(int threads, std::size_t capacity, Work work) : m_work(std::move(work)), m_capacity(capacity)
 {
@@ -43,13 +33,15 @@ void ViewPipeline::push(const ViewRaster &view)
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_error || m_waiting.size() < m_capacity; });
     rethrow();
-    ViewRaster copy;
-    if (!m_spare.empty()) {
-        copy = std::move(m_spare.back());
+    if (m_spare.empty()) {
+        m_waiting.emplace_back(++m_pushed, view);
+    } else {
+        // A view a thread is done with takes the copy into the buffer it already has.
+        ViewRaster copy = std::move(m_spare.back());
         m_spare.pop_back();
+        copy = view;
+        m_waiting.emplace_back(++m_pushed, std::move(copy));
     }
-    copy = view;
-    m_waiting.emplace_back(++m_pushed, std::move(copy));
     lock.unlock();
     m_changed.notify_all();
 }

@@ -13,9 +13,6 @@
 
 namespace waves {
 
-/// The processors this process may run on: its affinity mask's count, at least 1.
-int usableProcessors();
-
 /// Views handed from a session to threads that write them out while the session goes on: each view is copied in,
 /// numbered from 1 in the order given, and taken by the first free thread; at most a few wait, so that memory
 /// stays bounded when writing is slower than the session. One thread takes the views in order.

@@ -1,9 +1,11 @@
 #include "replay/tick_views.h"
 
+#include "process/usable_cpus.h"
 #include "quoting/quoted_word.h"
 #include "replay/replay_session.h"
 #include "replay/view_png.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +47,7 @@ FrameFiles::FrameFiles(std::string folder, std::vector<KeptFile> kept) : m_folde
         error = std::make_error_code(std::errc::not_a_directory);
     if (error)
         throw ViewOutputError("cannot make the folder of the frames " + quotedWord(m_folder) + ": " + error.message());
-    const int threads = usableProcessors();
+    const int threads = static_cast<int>(std::max(1u, usableCpus()));
     m_writers = std::make_unique<ViewPipeline>(threads, static_cast<std::size_t>(2 * threads),
                                                [this](long n, const ViewRaster &view) {
                                                    try {
