@@ -112,6 +112,7 @@ private:
     SwsContext *scaler = nullptr;
     GifPalette palette;
     double paletteFit = -1.0;
+    std::vector<std::uint8_t> paletteIndices; // a GIF frame's pixels as palette entries, kept from frame to frame
     std::int64_t frames = 0;
 };
 
@@ -268,16 +269,17 @@ void FfmpegEncoder::convert(const std::uint8_t *rgb, AVFrame *target)
 {
     if (!scaler) {
         constexpr std::size_t kPixels = std::size_t{kViewSide} * kViewSide;
-        std::vector<std::uint8_t> indices(kPixels);
-        double fit = paletteFit >= 0.0 ? palette.map(rgb, kPixels, indices.data()) : 0.0;
+        paletteIndices.resize(kPixels);
+        std::uint8_t *indices = paletteIndices.data();
+        double fit = paletteFit >= 0.0 ? palette.map(rgb, kPixels, indices) : 0.0;
         if (paletteFit < 0.0 || fit > std::max(kRepickFactor * paletteFit, kRepickFloor)) {
             palette.pickFrom(rgb, kPixels);
-            fit = palette.map(rgb, kPixels, indices.data());
+            fit = palette.map(rgb, kPixels, indices);
             paletteFit = fit;
         }
         for (int y = 0; y < kViewSide; ++y)
             std::memcpy(target->data[0] + static_cast<std::ptrdiff_t>(y) * target->linesize[0],
-                        indices.data() + static_cast<std::size_t>(y) * kViewSide, kViewSide);
+                        indices + static_cast<std::size_t>(y) * kViewSide, kViewSide);
         std::memcpy(target->data[1], palette.entries().data(), sizeof(std::uint32_t) * GifPalette::kEntries);
         return;
     }
