@@ -1,7 +1,6 @@
 #include "replay/session_recorder.h"
 
 #include "quoting/quoted_word.h"
-#include "replay/script_paths.h"
 
 #include <bit>
 #include <cerrno>
@@ -53,7 +52,12 @@ void SessionRecorder::writeTo(int fd, std::string name)
         ::close(m_fd);
     m_fd = fd;
     m_fileName = std::move(name);
-    if (const int error = writeAll(m_fd, m_kept); error != 0) {
+    writeToFile(m_kept);
+}
+
+void SessionRecorder::writeToFile(std::string_view lines)
+{
+    if (const int error = writeAll(m_fd, lines); error != 0) {
         m_notice = "cannot write the recording to " + quotedWord(m_fileName) + ": " + std::strerror(error) +
                    "; it is no longer written there, and the session goes on";
         ::close(m_fd);
@@ -90,15 +94,9 @@ void SessionRecorder::tick(std::span<const float> randomValues)
 
 void SessionRecorder::keep(const std::string &lines, bool isTick)
 {
-    if (m_fd >= 0) {
-        // One write a tick: a file cut short by a crash or a kill ends with the last whole tick.
-        if (const int error = writeAll(m_fd, lines); error != 0) {
-            m_notice = "cannot write the recording to " + quotedWord(m_fileName) + ": " + std::strerror(error) +
-                       "; it is no longer written there, and the session goes on";
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
+    // One write a tick: a file cut short by a crash or a kill ends with the last whole tick.
+    if (m_fd >= 0)
+        writeToFile(lines);
     if (m_memoryFull)
         return;
     if (m_kept.size() + lines.size() > m_memoryBound) {
@@ -133,11 +131,6 @@ std::string SessionRecorder::floatText(float value)
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
     (void)error;
     return std::string(digits, end);
-}
-
-std::string SessionRecorder::pathText(std::string_view path)
-{
-    return scriptPath(path);
 }
 
 } // namespace waves

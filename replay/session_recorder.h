@@ -1,10 +1,13 @@
 #pragma once
 
+#include "replay/script_paths.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace waves {
 
@@ -28,9 +31,9 @@ public:
     void writeTo(int fd, std::string name);
 
     /// Start-up's bitmap from path, as `image`.
-    void image(std::string_view path) { line("image " + pathText(path)); }
+    void image(std::string_view path) { line("image " + scriptPath(path)); }
     /// A picture opened from path, as `open`.
-    void open(std::string_view path) { line("open " + pathText(path)); }
+    void open(std::string_view path) { line("open " + scriptPath(path)); }
     /// Start-up's model; what came before goes to the file at once.
     void start();
     void press(float x, float y) { line("press " + floatText(x) + ' ' + floatText(y)); }
@@ -59,12 +62,12 @@ public:
 
     /// A float written so that reading it back as the nearest float to the decimal gives the same float.
     static std::string floatText(float value);
-    /// A path as a script takes it, quoted where it must be.
-    static std::string pathText(std::string_view path);
 
 private:
     void line(const std::string &text);
     void keep(const std::string &lines, bool isTick);
+    /// Writes lines to the file; a failure closes it with a notice.
+    void writeToFile(std::string_view lines);
 
     std::size_t m_memoryBound;
     std::string m_kept;    // the recording in memory, up to its last whole tick
