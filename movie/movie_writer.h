@@ -38,8 +38,6 @@ public:
     /// Encodes what the encoder still holds, ends the file and gives it its name. Throws MovieError, also for a
     /// movie without a frame, which no player could show.
     void finish();
-    /// The frames added so far.
-    long frames() const { return m_frames; }
 
 private:
     std::unique_ptr<WholeFileWriter> m_file;

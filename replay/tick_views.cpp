@@ -89,15 +89,25 @@ void FrameFiles::removeEarlierRunsFrames() const
     }
 }
 
+namespace {
+
+ViewOutputError movieFault(const std::string &path, const MovieError &error)
+{
+    return ViewOutputError("cannot write the movie " + quotedWord(path) + ": " + error.what());
+}
+
+} // namespace
+
+// The members are gone by the time the handler runs: the fault names the path given.
 MovieFile::MovieFile(const std::string &path, MovieFormat format, std::span<const KeptFile> kept)
 try : m_path(path), m_writer(path, format, kept) {
 } catch (const MovieError &error) {
-    throw ViewOutputError("cannot write the movie " + quotedWord(path) + ": " + error.what());
+    throw movieFault(path, error);
 }
 
 void MovieFile::fail(const MovieError &error) const
 {
-    throw ViewOutputError("cannot write the movie " + quotedWord(m_path) + ": " + error.what());
+    throw movieFault(m_path, error);
 }
 
 void MovieFile::viewAfterTick(const ViewRaster &view)
