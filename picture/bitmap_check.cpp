@@ -4,7 +4,7 @@
 #include "bitmap/little_endian.h"
 #include "picture/picture_loader.h"
 #include "picture/picture_formats.h"
-#include "quoting/quoted_word.h"
+#include "quoting/shell_quoted.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,10 +63,10 @@ std::string foreignFormatAdvice(const std::string &name, const PictureFormat &fo
         std::string extension(format.name);
         std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
         source = std::filesystem::path(name).replace_extension(extension == "jpeg" ? "jpg" : extension).string();
-        keeping = "mv " + quotedWord(name) + " " + quotedWord(source) + " && ";
+        keeping = "mv " + shellQuoted(name) + " " + shellQuoted(source) + " && ";
     }
     // A format that can hold several pictures is converted from its first, or each one becomes a file of its own.
-    const std::string converted = quotedWord(format.mayHoldFrames ? source + "[0]" : source);
+    const std::string converted = shellQuoted(format.mayHoldFrames ? source + "[0]" : source);
     if (!keeping.empty())
         return needs + "keep it under a name of its own and make the BMP from it, for example with ImageMagick: " +
                keeping + "convert " + converted + making;

@@ -5,6 +5,7 @@
 #include "picture/picture_decoding.h"
 #include "picture/picture_formats.h"
 #include "quoting/quoted_word.h"
+#include "quoting/shell_quoted.h"
 #include "streams/whole_file.h"
 
 #include <QFile>
@@ -165,12 +166,6 @@ std::string smallerCopyAdvice(const std::string &name)
     const std::filesystem::path path(name);
     std::filesystem::path copy = path;
     copy.replace_filename(path.stem().string() + "-smaller" + (path.has_extension() ? path.extension().string() : ".png"));
-    const auto shellQuoted = [](const std::string &word) {
-        std::string quoted = "'";
-        for (char c : word)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    };
     const std::string box = std::to_string(kMaxPictureSide / 2) + "x" + std::to_string(kMaxPictureSide / 2);
     return "a smaller copy opens: ImageMagick makes one beside it with convert " + shellQuoted(name) + " -resize " + box +
            " " + shellQuoted(copy.string());

@@ -169,10 +169,10 @@ TEST(CheckBitmap, RefusesWhatIsNoBitmapForWhatItIsAndABitmapForItsFault)
         {{'B', 'A', 0, 0}, "cannot load picture \"photo\": not a BMP picture (it does not begin with \"BM\")"},
         {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
          "cannot load picture \"photo\": it is a PNG picture, " + startUp + convert +
-             "\"photo\"" + toBitmap},
+             "'photo'" + toBitmap},
         {{'G', 'I', 'F', '8', '9', 'a'},
          "cannot load picture \"photo\": it is a GIF picture, " + startUp + convert +
-             "\"photo[0]\"" + toBitmap},
+             "'photo[0]'" + toBitmap},
         {cutTo(valid24(), 77),
          "cannot load picture \"photo\": its pixel data ends early: 2 rows take 24 bytes from byte 54 but the file holds 23"},
     };
