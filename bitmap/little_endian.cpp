@@ -12,6 +12,16 @@ std::uint32_t readLittleEndian32(std::span<const std::uint8_t> bytes, std::size_
     return readLittleEndian16(bytes, at) | readLittleEndian16(bytes, at + 2) << 16;
 }
 
+std::uint32_t readBigEndian16(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(bytes[at]) << 8 | static_cast<std::uint32_t>(bytes[at + 1]);
+}
+
+std::uint32_t readBigEndian32(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return readBigEndian16(bytes, at) << 16 | readBigEndian16(bytes, at + 2);
+}
+
 void putLittleEndian16(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value)
 {
     bytes.at(at) = static_cast<std::uint8_t>(value);

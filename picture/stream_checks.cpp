@@ -1,5 +1,6 @@
 #include "picture/stream_checks.h"
 
+#include "bitmap/little_endian.h"
 #include "picture/picture_loader.h"
 #include "picture/png_pixel_data.h"
 
@@ -73,7 +74,7 @@ std::optional<std::string> jpegStructureFault(std::span<const std::uint8_t> byte
             continue;
         if (at + 2 > bytes.size())
             return kCutShort + "it ends inside a segment's header";
-        const std::size_t length = static_cast<std::size_t>(bytes[at]) << 8 | bytes[at + 1];
+        const std::size_t length = readBigEndian16(bytes, at);
         if (length < 2)
             return "its data is damaged: a segment at byte " + std::to_string(at) + " claims a length of " +
                    std::to_string(length);
@@ -93,16 +94,12 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
 {
     constexpr std::size_t kSignatureBytes = 8;
     constexpr std::size_t kHeaderDataBytes = 13;
-    const auto bigEndian32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-               static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-    };
     std::size_t at = kSignatureBytes;
     std::optional<PngHeader> header;
     bool palette = false;
     std::vector<std::span<const std::uint8_t>> pixels;
     while (at + 12 <= bytes.size()) {
-        const std::uint32_t length = bigEndian32(at);
+        const std::uint32_t length = readBigEndian32(bytes, at);
         const std::string type(reinterpret_cast<const char *>(bytes.data() + at + 4), 4);
         if (length > 0x7fffffffu)
             return "its data is damaged: chunk " + type + " claims " + std::to_string(length) + " bytes";
@@ -111,7 +108,8 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
         if (!header) {
             if (type != "IHDR" || length != kHeaderDataBytes)
                 return "its data is damaged: it does not begin with its header chunk";
-            header = PngHeader{bigEndian32(at + 8), bigEndian32(at + 12), bytes[at + 16], bytes[at + 17], bytes[at + 20]};
+            header = PngHeader{readBigEndian32(bytes, at + 8), readBigEndian32(bytes, at + 12), bytes[at + 16],
+                               bytes[at + 17], bytes[at + 20]};
             if (header->width == 0 || header->height == 0)
                 return "it has no pixels (" + std::to_string(header->width) + " x " + std::to_string(header->height) + ")";
             if (std::optional<std::string> fault = pngHeaderFault(*header))
@@ -119,7 +117,7 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
         }
         // Critical chunks, named with a capital first, are what the picture is made of.
         const bool critical = type[0] >= 'A' && type[0] <= 'Z';
-        if (critical && checkSum(bytes.subspan(at + 4, length + 4)) != bigEndian32(at + 8 + length))
+        if (critical && checkSum(bytes.subspan(at + 4, length + 4)) != readBigEndian32(bytes, at + 8 + length))
             return "its data is damaged: the check sum of its " + type + " chunk does not match";
         palette = palette || type == "PLTE";
         if (type == "IDAT" && header->colourType == 3 && !palette)
@@ -140,15 +138,12 @@ class TiffReader {
 public:
     explicit TiffReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes), m_little(bytes[0] == 'I') {}
 
-    /// The unsigned number of size bytes (1 to 4) at byte at, which must lie in the file.
+    /// The unsigned number of size bytes (2 or 4, a SHORT or a LONG) at byte at, which must lie in the file.
     std::uint32_t read(std::size_t at, int size) const
     {
-        std::uint32_t value = 0;
-        for (int i = 0; i < size; ++i) {
-            const std::uint32_t byte = m_bytes[at + static_cast<std::size_t>(i)];
-            value |= m_little ? byte << (8 * i) : byte << (8 * (size - 1 - i));
-        }
-        return value;
+        if (size == 2)
+            return m_little ? readLittleEndian16(m_bytes, at) : readBigEndian16(m_bytes, at);
+        return m_little ? readLittleEndian32(m_bytes, at) : readBigEndian32(m_bytes, at);
     }
 
 private:
@@ -248,8 +243,8 @@ namespace {
 std::optional<std::string> gifFramePlaceFault(std::span<const std::uint8_t> place, std::uint32_t screenWidth,
                                               std::uint32_t screenHeight)
 {
-    const auto field = [&](std::size_t at) { return static_cast<std::uint32_t>(place[at] | place[at + 1] << 8); };
-    const std::uint32_t left = field(0), top = field(2), width = field(4), height = field(6);
+    const std::uint32_t left = readLittleEndian16(place, 0), top = readLittleEndian16(place, 2);
+    const std::uint32_t width = readLittleEndian16(place, 4), height = readLittleEndian16(place, 6);
     const std::string frame = std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(left) +
                               ", " + std::to_string(top);
     if (width == 0 || height == 0)
@@ -287,8 +282,8 @@ std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes
     if (bytes.size() < kScreenEnd)
         return kCutShort + "it ends inside its header";
     // The decoder makes the whole logical screen, however small the frames on it.
-    const std::uint32_t screenWidth = bytes[6] | bytes[7] << 8;
-    const std::uint32_t screenHeight = bytes[8] | bytes[9] << 8;
+    const std::uint32_t screenWidth = readLittleEndian16(bytes, 6);
+    const std::uint32_t screenHeight = readLittleEndian16(bytes, 8);
     if (screenWidth == 0 || screenHeight == 0)
         return "it has no pixels (" + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ")";
     if (std::optional<std::string> fault = claimedSizeFault(screenWidth, screenHeight))
@@ -326,8 +321,7 @@ std::optional<std::string> webpStructureFault(std::span<const std::uint8_t> byte
     constexpr std::size_t kHeaderBytes = 12;
     if (bytes.size() < kHeaderBytes)
         return kCutShort + "it ends inside its header";
-    const std::uint64_t length = static_cast<std::uint64_t>(bytes[4]) | static_cast<std::uint64_t>(bytes[5]) << 8 |
-                                 static_cast<std::uint64_t>(bytes[6]) << 16 | static_cast<std::uint64_t>(bytes[7]) << 24;
+    const std::uint64_t length = readLittleEndian32(bytes, 4);
     if (length + 8 > bytes.size())
         return kCutShort + "it holds " + std::to_string(bytes.size()) + " of the " + std::to_string(length + 8) +
                " bytes its header claims";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace waves {
@@ -23,6 +24,22 @@ TEST(LittleEndian, FieldsAreWrittenAndReadLowestByteFirst)
     EXPECT_EQ(bytes.size(), 11u);
     EXPECT_EQ(readLittleEndian16(bytes, 8), 0xffeeu);
     EXPECT_EQ(bytes[10], 0xc0);
+}
+
+// Other formats' fields, highest byte first, read from any place, the highest bit kept.
+TEST(BigEndian, FieldsAreReadHighestByteFirst)
+{
+    const std::vector<std::uint8_t> bytes{0x12, 0x34, 0x56, 0x78, 0x9a, 0xff};
+    const std::pair<std::size_t, std::uint32_t> shorts[] = {{0, 0x1234}, {1, 0x3456}, {4, 0x9aff}};
+    const std::pair<std::size_t, std::uint32_t> longs[] = {{0, 0x12345678}, {1, 0x3456789a}, {2, 0x56789aff}};
+    for (const auto &[at, value] : shorts) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(readBigEndian16(bytes, at), value);
+    }
+    for (const auto &[at, value] : longs) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(readBigEndian32(bytes, at), value);
+    }
 }
 
 // A field that ends at the last byte fits; one a byte further throws.
