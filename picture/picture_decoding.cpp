@@ -142,8 +142,7 @@ void decodeReduced(QImageReader &reader, const QSize &stored, int reduction)
 void checkDecodedSize(const std::string &name, const QSize &size)
 {
     if (size.width() <= 0 || size.height() <= 0)
-        throw PictureError(name, "it has no pixels (" + std::to_string(size.width()) + " x " +
-                                     std::to_string(size.height()) + ")");
+        throw PictureError(name, noPixelsFault(size.width(), size.height()));
     checkClaimedSize(name, static_cast<std::uint64_t>(size.width()), static_cast<std::uint64_t>(size.height()));
 }
 

@@ -160,6 +160,11 @@ std::optional<std::string> claimedSizeFault(std::uint64_t width, std::uint64_t h
     return std::nullopt;
 }
 
+std::string noPixelsFault(std::int64_t width, std::int64_t height)
+{
+    return "it has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+}
+
 std::string smallerCopyAdvice(const std::string &name)
 {
     // ImageMagick's command, writing beside the picture and never over it, the names quoted for the shell.

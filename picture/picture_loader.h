@@ -43,6 +43,10 @@ bool fitsInMemory(std::uint64_t width, std::uint64_t height);
 /// nullopt when it may be decoded. Every such reason begins "it claims".
 std::optional<std::string> claimedSizeFault(std::uint64_t width, std::uint64_t height, int reduction = 1);
 
+/// Why a picture whose header or decoder gives it width x height, one of them 0 or less, is refused: one reason for
+/// every format, saying the size it was given. Signed, as a decoder may give -1 for a size it could not read.
+std::string noPixelsFault(std::int64_t width, std::int64_t height);
+
 /// The advice for a picture too large to open: a command that makes a smaller copy of the file name beside it.
 std::string smallerCopyAdvice(const std::string &name);
 

@@ -111,7 +111,7 @@ std::optional<std::string> pngStructureFault(std::span<const std::uint8_t> bytes
             header = PngHeader{readBigEndian32(bytes, at + 8), readBigEndian32(bytes, at + 12), bytes[at + 16],
                                bytes[at + 17], bytes[at + 20]};
             if (header->width == 0 || header->height == 0)
-                return "it has no pixels (" + std::to_string(header->width) + " x " + std::to_string(header->height) + ")";
+                return noPixelsFault(header->width, header->height);
             if (std::optional<std::string> fault = pngHeaderFault(*header))
                 return fault;
         }
@@ -222,7 +222,7 @@ std::optional<std::string> tiffStructureFault(std::span<const std::uint8_t> byte
     if (std::optional<std::string> fault = readTiffDirectory(bytes, tiff, directory, pixels))
         return fault;
     if (pixels.width == 0 || pixels.height == 0)
-        return "it has no pixels (" + std::to_string(pixels.width) + " x " + std::to_string(pixels.height) + ")";
+        return noPixelsFault(pixels.width, pixels.height);
     const TiffValues &offsets = pixels.offsets;
     const TiffValues &lengths = pixels.lengths;
     for (std::size_t k = 0; k < std::min(offsets.count, lengths.count); ++k) {
@@ -285,7 +285,7 @@ std::optional<std::string> gifStructureFault(std::span<const std::uint8_t> bytes
     const std::uint32_t screenWidth = readLittleEndian16(bytes, 6);
     const std::uint32_t screenHeight = readLittleEndian16(bytes, 8);
     if (screenWidth == 0 || screenHeight == 0)
-        return "it has no pixels (" + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ")";
+        return noPixelsFault(screenWidth, screenHeight);
     if (std::optional<std::string> fault = claimedSizeFault(screenWidth, screenHeight))
         return fault;
     std::size_t at = kScreenEnd + colourTableBytes(bytes[10]);
