@@ -100,6 +100,31 @@ std::string shortOf(const RowWalk &walk)
            std::to_string(walk.needed()) + " bytes its rows take";
 }
 
+// One call of inflate, into out, and what it made handed to the walk.
+struct InflateRound {
+    int status = Z_OK;
+    std::uint64_t produced = 0;
+    std::optional<std::string> fault; // the compressed pixels are damaged, or a row names no filter
+};
+
+// Z_BUF_ERROR only says that this call could make no progress, which the callers see in produced; whatever else
+// is not Z_OK or Z_STREAM_END is damage, whether inflate meets it with input still to come or once it is all in.
+InflateRound inflateRound(z_stream &stream, std::span<std::uint8_t> out, RowWalk &walk)
+{
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    InflateRound round;
+    round.status = inflate(&stream, Z_NO_FLUSH);
+    if (round.status != Z_OK && round.status != Z_STREAM_END && round.status != Z_BUF_ERROR) {
+        round.fault = "its data is damaged: its compressed pixels do not inflate (" +
+                      std::string(stream.msg ? stream.msg : "zlib error " + std::to_string(round.status)) + ")";
+        return round;
+    }
+    round.produced = out.size() - stream.avail_out;
+    round.fault = walk.take(out.data(), round.produced);
+    return round;
+}
+
 } // namespace
 
 std::optional<std::string> pngHeaderFault(const PngHeader &header)
@@ -139,25 +164,19 @@ std::optional<std::string> pngPixelDataFault(const PngHeader &header,
         stream.next_in = const_cast<Bytef *>(chunk.data());
         stream.avail_in = static_cast<uInt>(chunk.size());
         while (stream.avail_in > 0 && status != Z_STREAM_END && !walk.done()) {
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(out.size());
-            status = inflate(&stream, Z_NO_FLUSH);
-            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-                return "its data is damaged: its compressed pixels do not inflate (" +
-                       std::string(stream.msg ? stream.msg : "zlib error " + std::to_string(status)) + ")";
-            if (std::optional<std::string> fault = walk.take(out.data(), out.size() - stream.avail_out))
-                return fault;
+            const InflateRound round = inflateRound(stream, out, walk);
+            if (round.fault)
+                return round.fault;
+            status = round.status;
         }
     }
     // What inflate still holds back once the input is all in.
     while (status != Z_STREAM_END && !walk.done()) {
-        stream.next_out = out.data();
-        stream.avail_out = static_cast<uInt>(out.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        const std::uint64_t produced = out.size() - stream.avail_out;
-        if (std::optional<std::string> fault = walk.take(out.data(), produced))
-            return fault;
-        if (produced == 0)
+        const InflateRound round = inflateRound(stream, out, walk);
+        if (round.fault)
+            return round.fault;
+        status = round.status;
+        if (round.produced == 0)
             break;
     }
     if (!walk.done())

@@ -1,5 +1,6 @@
 // The structure checks of the formats whose decoders accept damaged files without saying so, or say it only on
 // standard error: small files made byte by byte, each whole, then cut or damaged where each check looks.
+#include "picture/png_pixel_data.h"
 #include "picture/stream_checks.h"
 #include "tests/support/gif_file.h"
 #include "tests/support/png_file.h"
@@ -113,6 +114,29 @@ TEST(PngStructure, EveryChunkIsWholeAndEveryCriticalOneChecksOut)
         {"no pixels", encodePng(none), "it has no pixels (0 x 7)"},
         {"a chunk claiming 2 GiB", overlong, "its data is damaged: chunk IDAT claims 2147483648 bytes"},
     });
+}
+
+// The compressed pixels of a 1 x 1 RGB picture, its row a filter byte and three samples: in one stored block,
+// damaged, short or naming no filter, whole or in two pieces, as IDAT chunks may split them anywhere.
+TEST(PngPixelData, EveryRowInflatesWholeWithAFilterOrTheDamageIsSaid)
+{
+    const PngHeader header{1, 1, 8, 2, 0};
+    const Bytes zlibHeader = {0x78, 0x01};
+    const Bytes row = {0x01, 0x04, 0x00, 0xfb, 0xff, 0, 1, 2, 3}; // the last block, stored, of 4 bytes
+    const Bytes check = {0x00, 0x0e, 0x00, 0x07};                // Adler-32 of 0, 1, 2, 3
+    const Bytes whole = joined({zlibHeader, row, check});
+    const Bytes badFilter = joined({zlibHeader, {0x01, 0x04, 0x00, 0xfb, 0xff, 5, 1, 2, 3}});
+    const Bytes shortRow = joined({zlibHeader, {0x01, 0x02, 0x00, 0xfd, 0xff, 0, 1}});
+    const Bytes badBlock = joined({zlibHeader, {0x07}}); // a block type deflate does not have
+    const auto fault = [&](std::vector<Bytes> pieces) {
+        std::vector<std::span<const std::uint8_t>> compressed(pieces.begin(), pieces.end());
+        return pngPixelDataFault(header, compressed);
+    };
+    EXPECT_EQ(fault({whole}), std::nullopt);
+    EXPECT_EQ(fault({cutTo(whole, 5), Bytes(whole.begin() + 5, whole.end())}), std::nullopt);
+    EXPECT_EQ(fault({badBlock}), "its data is damaged: its compressed pixels do not inflate (invalid block type)");
+    EXPECT_EQ(fault({badFilter}), "its data is damaged: row 0 names filter 5, which PNG does not have");
+    EXPECT_EQ(fault({shortRow}), "not enough image data: its compressed pixels give 2 of the 4 bytes its rows take");
 }
 
 // A 2 x 2 TIFF of one strip of 4 bytes after its directory of four entries: width, height, where the strip lies
