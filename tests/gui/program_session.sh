@@ -88,8 +88,13 @@ start_program() {
   local user="${1:-}" group
   if [ -n "$user" ]; then
     group="$(id -gn "$user" 2>/dev/null || echo "$user")"
+    # Another user may not enter the build tree (a checkout in a private folder): it runs a copy of the program
+    # from the work folder, which it may enter.
+    local runnable
+    runnable="$work/$(basename "$program")"
+    [ -x "$runnable" ] || install -m 755 "$program" "$runnable"
     (cd "$work" && exec setpriv --reuid="$user" --regid="$group" --clear-groups \
-      env HOME="$work" "${program_prefix[@]}" "$program" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
+      env HOME="$work" "${program_prefix[@]}" "$runnable" "${program_args[@]}" >"$work/stdout" 2>"$work/stderr") &
   else
     # The program dies with this script, even when a time-out kills the script before its clean-up runs.
     (cd "$work" && exec setpriv --pdeathsig KILL "${program_prefix[@]}" "$program" "${program_args[@]}" \
