@@ -35,6 +35,18 @@ stop_compositor() {
     kill -KILL "$compositor_pid" 2>/dev/null || true
     wait "$compositor_pid" 2>/dev/null || true
   fi
+  release_x_displays
+}
+
+# mutter takes two X displays for Xwayland, and killed it leaves their lock files and sockets in /tmp: later runs
+# would find those displays taken for ever, and mutter gives up after 50. They were this run's alone until mutter
+# ended, so no other run can hold them yet.
+release_x_displays() {
+  local number
+  for number in $(sed -n 's/.*Using public X11 display :\([0-9]*\), (using :\([0-9]*\) for managed services).*/\1 \2/p' \
+    "$compositor_log" 2>/dev/null); do
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  done
 }
 trap 'cleanup; stop_compositor' EXIT
 
